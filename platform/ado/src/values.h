@@ -1,0 +1,22 @@
+#pragma once
+// Stored cells to Variants and back, by the field's ADO type.
+#include <automation/variant.h>
+
+#include "driver.h"
+#include "record_data.h"
+
+namespace ado {
+
+automation::Variant toVariant(const Cell& cell, const FieldMeta& field);
+
+// Converts a value for a field; raises -2147217887 when it does not fit the field's type or
+// size. Texts are kept in `storage`.
+Cell fromVariant(const automation::Variant& value, const FieldMeta& field, RecordData& storage);
+
+// The value as the batch save binds it.
+driver::Param toParam(const Cell& cell);
+
+// Orders two cells of one field: Nulls first, numbers by value, texts without regard to case.
+int compareCells(const Cell& a, const Cell& b);
+
+}  // namespace ado
