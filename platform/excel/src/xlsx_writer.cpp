@@ -1,0 +1,139 @@
+#include "xlsx_writer.h"
+
+#include <xlsxwriter.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "cell_text.h"
+#include "errors.h"
+
+namespace excel {
+
+namespace {
+
+// A workbook that never reached workbook_close is freed without writing anything.
+struct WorkbookFree {
+    void operator()(lxw_workbook* book) const { lxw_workbook_free(book); }
+};
+using WorkbookPtr = std::unique_ptr<lxw_workbook, WorkbookFree>;
+
+void check(lxw_error error) {
+    if (error != LXW_NO_ERROR) fail(std::string("Cannot write the workbook: ") + lxw_strerror(error));
+}
+
+constexpr std::pair<HAlign, lxw_format_alignments> alignments[] = {
+    {HAlign::Left, LXW_ALIGN_LEFT},
+    {HAlign::Center, LXW_ALIGN_CENTER},
+    {HAlign::Right, LXW_ALIGN_RIGHT},
+};
+
+// Formats the file format numbers itself; any other is written as its code.
+constexpr std::pair<std::string_view, uint8_t> builtInFormats[] = {{"@", 49}};
+
+void setNumberFormat(lxw_format* format, const std::string& code) {
+    if (isGeneralFormat(code)) return;
+    for (const auto& [text, index] : builtInFormats)
+        if (text == code) return format_set_num_format_index(format, index);
+    format_set_num_format(format, code.c_str());
+}
+
+void setAlignment(lxw_format* format, HAlign align) {
+    for (const auto& [ours, theirs] : alignments)
+        if (ours == align) format_set_align(format, theirs);
+}
+
+class XlsxBuilder {
+public:
+    XlsxBuilder(const std::filesystem::path& file, const std::filesystem::path& tmpDir)
+        : file_(file.string()), tmpDir_(tmpDir.string()) {
+        lxw_workbook_options options{};
+        options.tmpdir = tmpDir_.data();
+        book_.reset(workbook_new_opt(file_.c_str(), &options));
+        if (!book_) fail("Cannot create the workbook " + file_);
+    }
+
+    lxw_worksheet* addSheet(const std::string& name) {
+        lxw_worksheet* sheet = workbook_add_worksheet(book_.get(), name.c_str());
+        if (!sheet) fail("Cannot add the worksheet " + name);
+        return sheet;
+    }
+
+    // One format per distinct style; the plain style needs none.
+    lxw_format* format(const Style& style) {
+        if (style == Style{}) return nullptr;
+        auto [it, added] = formats_.try_emplace(style, nullptr);
+        if (added) it->second = makeFormat(style);
+        return it->second;
+    }
+
+    void finish() { check(workbook_close(book_.release())); }
+
+private:
+    lxw_format* makeFormat(const Style& style) {
+        lxw_format* f = workbook_add_format(book_.get());
+        if (!f) fail("Cannot add a cell format");
+        setNumberFormat(f, style.numberFormat);
+        setAlignment(f, style.align);
+        if (style.bold) format_set_bold(f);
+        return f;
+    }
+
+    std::string file_;
+    std::string tmpDir_;
+    WorkbookPtr book_;
+    std::map<Style, lxw_format*> formats_;
+};
+
+struct CellWriter {
+    lxw_worksheet* sheet;
+    lxw_row_t row;
+    lxw_col_t col;
+    lxw_format* format;
+
+    lxw_error operator()(std::monostate) const {
+        return format ? worksheet_write_blank(sheet, row, col, format) : LXW_NO_ERROR;
+    }
+    lxw_error operator()(double d) const { return worksheet_write_number(sheet, row, col, d, format); }
+    lxw_error operator()(const std::string& s) const {
+        return worksheet_write_string(sheet, row, col, s.c_str(), format);
+    }
+    lxw_error operator()(bool b) const { return worksheet_write_boolean(sheet, row, col, b, format); }
+    lxw_error operator()(automation::Date d) const {
+        return worksheet_write_number(sheet, row, col, d.serial, format);
+    }
+};
+
+void writeColumn(XlsxBuilder& builder, lxw_worksheet* ws, int number, const Column& column) {
+    const auto col = static_cast<lxw_col_t>(number - 1);
+    lxw_format* columnFormat = builder.format(column.style);
+    if (column.width || columnFormat)
+        check(worksheet_set_column(ws, col, col, column.width.value_or(LXW_DEF_COL_WIDTH), columnFormat));
+    for (const auto& [row, cell] : column.cells)
+        check(std::visit(CellWriter{ws, static_cast<lxw_row_t>(row - 1), col, builder.format(cell.style)},
+                         cell.value));
+}
+
+void writeSheet(XlsxBuilder& builder, const Sheet& sheet, bool active) {
+    lxw_worksheet* ws = builder.addSheet(sheet.name());
+    for (const auto& [number, column] : sheet.columns()) writeColumn(builder, ws, number, column);
+    const Area& sel = sheet.selection();
+    worksheet_set_selection(
+        ws, static_cast<lxw_row_t>(sel.first.row - 1), static_cast<lxw_col_t>(sel.first.col - 1),
+        static_cast<lxw_row_t>(sel.last.row - 1), static_cast<lxw_col_t>(sel.last.col - 1));
+    if (active) worksheet_activate(ws);
+}
+
+}  // namespace
+
+void writeXlsx(const Book& book, const std::filesystem::path& file, const std::filesystem::path& tmpDir) {
+    XlsxBuilder builder(file, tmpDir);
+    for (std::size_t i = 0; i < book.sheets.size(); ++i)
+        writeSheet(builder, *book.sheets[i], i == book.activeSheet);
+    builder.finish();
+}
+
+}  // namespace excel
