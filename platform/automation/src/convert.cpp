@@ -189,11 +189,9 @@ double CDbl(const Variant& v) {
         case VarType::Currency: return v.get_if<Currency>()->toDouble();
         case VarType::Date: return v.get_if<Date>()->serial;
         case VarType::String: {
+            // Only numbers: a Boolean word is no number ("Verdadeiro" into a number field fails).
             double d;
             if (parseNumber(v.asString(), d)) return d;
-            const std::string& s = v.asString();
-            if (equalsText(trim(s), "True") || equalsText(trim(s), regional().trueWord)) return -1;
-            if (equalsText(trim(s), "False") || equalsText(trim(s), regional().falseWord)) return 0;
             mismatch();
         }
         default: mismatch();

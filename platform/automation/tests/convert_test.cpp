@@ -48,6 +48,7 @@ TEST_F(ConvertTest, NullAndMismatchRaiseTheVbErrors) {
     EXPECT_EQ(errorOf([] { CLng(Variant("abc")); }), errTypeMismatch);
     EXPECT_EQ(errorOf([] { CBool(Variant("talvez")); }), errTypeMismatch);
     EXPECT_EQ(errorOf([] { CDate(Variant("31/02/2024")); }), errTypeMismatch);
+    EXPECT_EQ(errorOf([] { CDbl(Variant("Verdadeiro")); }), errTypeMismatch);
     EXPECT_EQ(errorOf([] { CDbl(Variant::nothing()); }), errTypeMismatch);
 }
 

@@ -1,0 +1,257 @@
+// The report runtime against the work it stands for, on 10,000 production labels:
+//  - PDF: the runtime (open, bind a recordset, export) against a raw QPainter loop that draws the
+//    same items on the same pages; pages per second for both and their ratio (goal: at least 0.8);
+//  - the viewer: time to its first page (goal: under 100 ms) and the process's peak memory once
+//    every page has been shown (goal: under 300 MB).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPdfWriter>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "ado/recordset.h"
+#include "automation/convert.h"
+#include "automation/registry.h"
+#include "reports/output.h"
+#include "reports/painter.h"
+#include "reports/runtime.h"
+#include "reports/viewer.h"
+
+namespace {
+
+using automation::ObjectRef;
+using automation::Variant;
+namespace am = automation;
+
+constexpr int kLabels = 10000;
+
+// A production label for a 203 dpi label printer: 100 x 50 mm, one label a page.
+const char* const kDefinition = R"json({
+  "title": "Etiquetas de Produção",
+  "page": {"paper": "custom", "width": 5669, "height": 2835,
+           "margins": {"top": 85, "bottom": 85, "left": 85, "right": 85},
+           "labels": {"width": 5499, "height": 2665}},
+  "printer": {"driver": "TEC", "device": "TEC B-SA4T (203 DPI)", "port": "USB001"},
+  "font": {"family": "DejaVu Sans", "size": 8},
+  "tables": [{"name": "RegistoEtiquetaProducao"}],
+  "bands": {"detail": {"height": 2665, "items": [
+    {"type": "box", "width": 5499, "height": 2665, "thickness": 20},
+    {"type": "field", "field": "CLINOME", "x": 90, "y": 60, "width": 4000, "height": 300, "font": {"size": 10, "bold": true}},
+    {"type": "field", "field": "NUMDOC", "format": "00000", "x": 4200, "y": 60, "width": 1200, "height": 300, "align": "right",
+     "font": {"size": 10, "bold": true}},
+    {"type": "line", "x": 0, "y": 400, "width": 5499, "height": 0, "thickness": 15},
+    {"type": "field", "field": "ARTCOD", "x": 90, "y": 470, "width": 1800, "height": 280, "font": {"bold": true}},
+    {"type": "field", "field": "ARTNOME", "x": 1950, "y": 470, "width": 3450, "height": 280},
+    {"type": "text", "text": "Coleção", "x": 90, "y": 800, "width": 900, "height": 240, "font": {"size": 7}},
+    {"type": "field", "field": "COLECCAO", "x": 1000, "y": 800, "width": 1800, "height": 240},
+    {"type": "text", "text": "Acabamento", "x": 2850, "y": 800, "width": 1000, "height": 240, "font": {"size": 7}},
+    {"type": "field", "field": "ACABAMENTO", "x": 3900, "y": 800, "width": 1500, "height": 240},
+    {"type": "field", "field": "OBSERVPT", "x": 90, "y": 1100, "width": 5300, "height": 700},
+    {"type": "line", "x": 0, "y": 1900, "width": 5499, "height": 0, "thickness": 15},
+    {"type": "text", "text": "Contramarca", "x": 90, "y": 1970, "width": 1100, "height": 240, "font": {"size": 7}},
+    {"type": "field", "field": "CONTRAMARCA", "x": 1200, "y": 1970, "width": 2400, "height": 240},
+    {"type": "field", "field": "DTPRODUCAO", "x": 3700, "y": 1970, "width": 1700, "height": 240, "align": "right"},
+    {"type": "field", "field": "CLICODIGO", "x": 90, "y": 2300, "width": 1500, "height": 240, "font": {"size": 7}},
+    {"type": "field", "field": "ID", "x": 4400, "y": 2300, "width": 1000, "height": 240, "align": "right", "font": {"size": 7}}]}}
+})json";
+
+struct Fixture {
+    std::filesystem::path folder;
+    std::filesystem::path definition;
+    std::shared_ptr<ado::Recordset> recordset;
+};
+
+std::shared_ptr<ado::Recordset> labelRows() {
+    static const std::pair<const char*, ado::DataTypeEnum> fields[] = {
+        {"ID", ado::adInteger},         {"NUMDOC", ado::adInteger},      {"OBSERVPT", ado::adVarChar},
+        {"DTPRODUCAO", ado::adVarChar}, {"ACABAMENTO", ado::adVarChar},  {"COLECCAO", ado::adVarChar},
+        {"ARTCOD", ado::adVarChar},     {"ARTNOME", ado::adVarChar},     {"CLICODIGO", ado::adVarChar},
+        {"CLINOME", ado::adVarChar},    {"CONTRAMARCA", ado::adVarChar},
+    };
+    auto rs = ado::Recordset::create();
+    for (const auto& [name, type] : fields) rs->fields().append(name, type, type == ado::adInteger ? 0 : 255);
+    rs->open();
+    for (int i = 1; i <= kLabels; ++i) {
+        int line = (i - 1) / 4;
+        rs->addNew();
+        rs->setValue("ID", Variant(int32_t{i}));
+        rs->setValue("NUMDOC", Variant(int32_t{100 + line / 10}));
+        rs->setValue("OBSERVPT", Variant("Lacar a branco mate, furação para dobradiça à esquerda " +
+                                         std::to_string(line)));
+        rs->setValue("DTPRODUCAO", Variant("15-07-2026"));
+        rs->setValue("ACABAMENTO", Variant("Lacado RAL 9010"));
+        rs->setValue("COLECCAO", Variant("Portas interiores"));
+        rs->setValue("ARTCOD", Variant("PT" + std::to_string(7000 + line % 90)));
+        rs->setValue("ARTNOME", Variant("Porta lisa 2030x826 mm"));
+        rs->setValue("CLICODIGO", Variant("C" + std::to_string(1000 + line % 37)));
+        rs->setValue("CLINOME", Variant("Construções Águeda & Filhos, Lda."));
+        rs->setValue("CONTRAMARCA", Variant("OBRA-" + std::to_string(2026000 + line % 50)));
+        rs->update();
+    }
+    return rs;
+}
+
+Fixture& fixture() {
+    static Fixture f = [] {
+        Fixture made;
+        made.folder =
+            std::filesystem::temp_directory_path() / ("lumarck-bench-reports-" + std::to_string(getpid()));
+        std::filesystem::create_directories(made.folder);
+        made.definition = made.folder / "PeltaEqtProd.rpt";
+        std::ofstream(made.definition) << kDefinition;
+        made.recordset = labelRows();
+        return made;
+    }();
+    return f;
+}
+
+ObjectRef openBoundReport() {
+    ObjectRef report =
+        am::call(am::createObject(reports::kRuntimeProgId10), "OpenReport", fixture().definition.string())
+            .asObject();
+    ObjectRef tables = am::get(am::get(report, "Database").asObject(), "Tables").asObject();
+    am::call(am::call(tables, "Item", 1).asObject(), "SetPrivateData", int32_t{3},
+             Variant(fixture().recordset));
+    return report;
+}
+
+long peakMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6)) / 1024;
+    return -1;
+}
+
+// Time to the first page and the memory of a viewer that has shown all of them.
+void BM_ViewerFirstPage(benchmark::State& state) {
+    ObjectRef report = openBoundReport();
+    QWidget window;
+    window.resize(900, 700);
+    for (auto _ : state) {
+        auto viewer = std::dynamic_pointer_cast<reports::ReportViewerControl>(
+            am::createObject(reports::kViewerProgId10));
+        viewer->widget().setParent(&window);
+        am::set(viewer, "ReportSource", report);
+        am::call(viewer, "ViewReport");
+        am::call(viewer, "Zoom", int16_t{reports::kZoomWholePage});
+        benchmark::DoNotOptimize(viewer->viewer().pageImage(0).bits());
+        state.PauseTiming();
+        for (int page = 1; page <= viewer->viewer().pageCount(); page += 1) {
+            viewer->viewer().showPage(page);
+            benchmark::DoNotOptimize(viewer->viewer().pageImage(page - 1).bits());
+        }
+        state.counters["pages"] = viewer->viewer().pageCount();
+        state.ResumeTiming();
+    }
+    state.counters["peak_MB"] = static_cast<double>(peakMegabytes());
+}
+
+void BM_RuntimePdf(benchmark::State& state) {
+    ObjectRef report = openBoundReport();
+    ObjectRef options = am::get(report, "ExportOptions").asObject();
+    am::let(options, "FormatType", int32_t{reports::kExportPdf});
+    am::let(options, "DestinationType", int32_t{reports::kToDiskFile});
+    am::let(options, "DiskFileName", (fixture().folder / "runtime.pdf").string());
+    for (auto _ : state) am::call(report, "Export", false);
+    state.counters["pages_per_s"] =
+        benchmark::Counter(kLabels, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The same items drawn by hand from the recordset, as a program without the runtime would.
+void BM_RawQPainterPdf(benchmark::State& state) {
+    auto definition = reports::Report::open(fixture().definition);
+    const reports::Band& label = *definition->definition().detail;
+    std::vector<QFont> fonts;
+    for (const auto& item : label.items) {
+        QFont f(QString::fromStdString(item.font.family));
+        f.setPixelSize(static_cast<int>(item.font.size * 20));
+        f.setBold(item.font.bold);
+        f.setHintingPreference(QFont::PreferNoHinting);
+        fonts.push_back(f);
+    }
+    auto& rs = *fixture().recordset;
+    std::vector<std::shared_ptr<ado::Field>> fields;
+    for (const auto& item : label.items)
+        fields.push_back(item.field.empty() ? nullptr : rs.field(item.field));
+    const reports::PageSetup& page = definition->page();
+    for (auto _ : state) {
+        QPdfWriter pdf(QString::fromStdString((fixture().folder / "raw.pdf").string()));
+        pdf.setResolution(1440);
+        pdf.setPageLayout(reports::pageLayout(page));
+        QPainter p(&pdf);
+        bool first = true;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            if (!first) pdf.newPage();
+            first = false;
+            p.translate(page.margins.left, page.margins.top);
+            for (std::size_t i = 0; i < label.items.size(); ++i) {
+                const auto& item = label.items[i];
+                QRectF r(item.rect.x, item.rect.y, item.rect.width, item.rect.height);
+                if (item.kind == reports::ItemKind::Box) {
+                    p.setPen(QPen(Qt::black, item.thickness));
+                    p.drawRect(r);
+                } else if (item.kind == reports::ItemKind::Line) {
+                    p.setPen(QPen(Qt::black, item.thickness));
+                    p.drawLine(r.topLeft(), r.bottomRight());
+                } else {
+                    std::string text = item.kind == reports::ItemKind::Text ? item.text
+                                       : item.format.empty()                ? am::CStr(fields[i]->value())
+                                                             : am::Format(fields[i]->value(), item.format);
+                    int align = item.align == reports::Align::Right ? Qt::AlignRight : Qt::AlignLeft;
+                    p.setFont(fonts[i]);
+                    p.setPen(Qt::black);
+                    p.drawText(r, align | Qt::AlignTop | Qt::TextSingleLine, QString::fromStdString(text));
+                }
+            }
+            p.resetTransform();
+        }
+        p.end();
+    }
+    state.counters["pages_per_s"] =
+        benchmark::Counter(kLabels, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+BENCHMARK(BM_ViewerFirstPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RuntimePdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RawQPainterPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Prints the ratio of the two PDF rates once both have run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            auto it = run.counters.find("pages_per_s");
+            if (it != run.counters.end()) rates_[run.run_name.function_name] = it->second.value;
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        double runtime = rates_["BM_RuntimePdf"], raw = rates_["BM_RawQPainterPdf"];
+        if (runtime > 0 && raw > 0)
+            std::printf("PDF pages/s: runtime %.0f, raw QPainter %.0f, ratio %.2f (goal >= 0.80)\n", runtime,
+                        raw, runtime / raw);
+    }
+
+private:
+    std::map<std::string, double> rates_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::filesystem::remove_all(fixture().folder);
+    return 0;
+}

@@ -1,0 +1,326 @@
+// Pagination: bands per record, groups with their sums and counts, pages with their headers and
+// footers, label grids, bands that grow; checked on the layout and on the PDF it prints.
+#include "reports/layout.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "automation/convert.h"
+#include "report_test_support.h"
+#include "reports/errors.h"
+#include "reports/output.h"
+
+namespace {
+
+using reports::Layout;
+using reportstest::bindRows;
+
+// A4 portrait, 720 twips margins: the body runs from 720 to 16118 less the page footer's 300.
+const char* const kGrouped = R"({
+  "title": "Encomendas",
+  "page": {"margins": {"top": 720, "bottom": 720, "left": 720, "right": 720}},
+  "tables": [{"name": "Linhas"}],
+  "bands": {
+    "reportHeader": {"height": 600, "items": [{"type": "text", "text": "Mapa de encomendas", "width": 5000, "height": 400}]},
+    "pageHeader": {"height": 300, "items": [{"type": "text", "text": "Artigo", "width": 2000, "height": 300},
+                                           {"type": "field", "field": "CLIENTE", "x": 6000, "width": 2000, "height": 300}]},
+    "groups": [{"field": "CLIENTE",
+      "header": {"height": 300, "items": [{"type": "field", "field": "CLIENTE", "width": 3000, "height": 300}]},
+      "footer": {"height": 300, "items": [
+        {"type": "text", "text": "Total cliente", "width": 2000, "height": 300},
+        {"type": "sum", "field": "QUANT", "format": "#,##0.00", "x": 3000, "width": 1500, "height": 300},
+        {"type": "count", "x": 5000, "width": 800, "height": 300}]}}],
+    "detail": {"height": 300, "items": [
+      {"type": "field", "field": "ARTIGO", "width": 2000, "height": 300},
+      {"type": "field", "field": "QUANT", "format": "0.00", "x": 3000, "width": 1500, "height": 300}]},
+    "pageFooter": {"height": 300, "items": [
+      {"type": "text", "text": "Página", "x": 8000, "width": 800, "height": 300},
+      {"type": "pageNumber", "x": 8900, "width": 400, "height": 300},
+      {"type": "text", "text": "de", "x": 9300, "width": 300, "height": 300},
+      {"type": "pageCount", "x": 9700, "width": 400, "height": 300}]},
+    "reportFooter": {"height": 300, "items": [
+      {"type": "text", "text": "Total geral", "width": 2000, "height": 300},
+      {"type": "sum", "field": "QUANT", "over": "report", "format": "#,##0.00", "x": 3000, "width": 1500, "height": 300},
+      {"type": "count", "over": "report", "x": 5000, "width": 800, "height": 300}]}
+  }
+})";
+
+std::string orderRows(int perCustomer, const std::vector<std::string>& customers) {
+    std::string json = "[";
+    for (const auto& c : customers)
+        for (int i = 1; i <= perCustomer; ++i)
+            json += std::string(json.size() > 1 ? "," : "") + R"({"CLIENTE": ")" + c + R"(", "ARTIGO": "A)" +
+                    std::to_string(i) + R"(", "QUANT": )" + std::to_string(i) + ".5}";
+    return json + "]";
+}
+
+int bandsOf(const Layout& layout, const reports::Band* band) {
+    int n = 0;
+    for (int p = 0; p < layout.pageCount(); ++p)
+        for (const auto& placed : layout.page(p)) n += placed.band == band ? 1 : 0;
+    return n;
+}
+
+class LayoutTest : public reportstest::QtTest {};
+
+TEST_F(LayoutTest, EachRecordAndEachGroupGetsItsBands) {
+    auto layout = Layout::paginate(bindRows(kGrouped, orderRows(3, {"C1", "C2"})));
+    const auto& d = layout->report().definition;
+    EXPECT_EQ(layout->pageCount(), 1);
+    EXPECT_EQ(bandsOf(*layout, &*d->detail), 6);
+    EXPECT_EQ(bandsOf(*layout, &*d->groups[0].header), 2);
+    EXPECT_EQ(bandsOf(*layout, &*d->groups[0].footer), 2);
+    EXPECT_EQ(bandsOf(*layout, &*d->reportHeader), 1);
+    EXPECT_EQ(bandsOf(*layout, &*d->pageFooter), 1);
+    auto page = layout->page(0);
+    // Report header first, then the page header; the footer sits on the bottom margin.
+    EXPECT_EQ(page.front().band, &*d->reportHeader);
+    EXPECT_EQ(page.front().y, 720);
+    EXPECT_EQ(page[1].band, &*d->pageHeader);
+    EXPECT_EQ(page[1].y, 1320);
+    EXPECT_EQ(page.back().band, &*d->pageFooter);
+    EXPECT_EQ(page.back().y, 16838 - 720 - 300);
+    EXPECT_EQ(page[2].band, &*d->groups[0].header);
+    EXPECT_EQ(page[2].row, 0);
+    EXPECT_EQ(page[2].x, 720);
+}
+
+TEST_F(LayoutTest, PagesBreakBeforeTheFooterAndRepeatTheHeader) {
+    // 2 customers x 40 lines: 80 details, 4 group bands, report header and footer.
+    auto layout = Layout::paginate(bindRows(kGrouped, orderRows(40, {"C1", "C2"})));
+    const auto& d = layout->report().definition;
+    ASSERT_EQ(layout->pageCount(), 2);
+    reports::Twips footerTop = 16838 - 720 - 300;
+    for (int p = 0; p < 2; ++p) {
+        auto page = layout->page(p);
+        int headers = 0;
+        for (const auto& b : page) {
+            headers += b.band == &*d->pageHeader ? 1 : 0;
+            if (b.band != &*d->pageFooter) {
+                EXPECT_LE(b.y + b.height, footerTop) << "page " << p;
+            }
+        }
+        EXPECT_EQ(headers, 1);
+    }
+    EXPECT_EQ(bandsOf(*layout, &*d->detail), 80);
+    // The page header of page 2 shows the first record of that page.
+    auto second = layout->page(1);
+    ASSERT_EQ(second[0].band, &*d->pageHeader);
+    EXPECT_EQ(second[0].row, second[1].row);
+}
+
+TEST_F(LayoutTest, AGroupHeaderIsNotLeftAloneAtTheBottom) {
+    // 44 lines leave room on page 1 for C2's header but not for its first line.
+    std::string rows = orderRows(44, {"C1"});
+    rows.pop_back();
+    rows += R"(,{"CLIENTE": "C2", "ARTIGO": "B1", "QUANT": 1}])";
+    auto layout = Layout::paginate(bindRows(kGrouped, rows));
+    const auto& d = layout->report().definition;
+    auto first = layout->page(0);
+    for (std::size_t i = 0; i + 1 < first.size(); ++i)
+        if (first[i].band == &*d->groups[0].header) {
+            EXPECT_NE(first[i + 1].band, &*d->pageFooter);
+        }
+    auto last = layout->page(layout->pageCount() - 1);
+    bool headerWithLine = false;
+    for (std::size_t i = 0; i + 1 < last.size(); ++i)
+        headerWithLine =
+            headerWithLine || (last[i].band == &*d->groups[0].header && last[i + 1].band == &*d->detail);
+    EXPECT_TRUE(headerWithLine);
+}
+
+TEST_F(LayoutTest, SumsAndCountsRunOverTheirGroupAndTheReport) {
+    auto layout = Layout::paginate(bindRows(kGrouped, orderRows(3, {"C1", "C2"})));
+    auto pdf = dir_ / "grouped.pdf";
+    reports::writePdf(*layout, pdf);
+    std::string text = reportstest::pdfText(pdf);
+    // Each customer: 1.5 + 2.5 + 3.5 = 7.5 over 3 lines; the report: 15 over 6.
+    EXPECT_EQ(reportstest::countOf(text, "Total cliente"), 2u) << text;
+    EXPECT_NE(text.find("7,50"), std::string::npos) << text;
+    EXPECT_NE(text.find("Total geral"), std::string::npos);
+    EXPECT_NE(text.find("15,00"), std::string::npos) << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex("Página +1 +de +1"))) << text;
+    EXPECT_NE(text.find("Mapa de encomendas"), std::string::npos);
+}
+
+TEST_F(LayoutTest, ANewValueOfAnOuterGroupStartsTheInnerOneToo) {
+    const char* twoLevels = R"({
+      "tables": [{"name": "T"}],
+      "bands": {
+        "groups": [
+          {"field": "A", "footer": {"height": 200, "items": [{"type": "count", "width": 500, "height": 200}]}},
+          {"field": "B", "footer": {"height": 200, "items": [{"type": "sum", "field": "Q", "format": "0", "width": 500, "height": 200}]}}],
+        "detail": {"height": 200}
+      }
+    })";
+    // B keeps the value 1 across the change of A: it is still a new inner group.
+    auto bound = bindRows(
+        twoLevels, R"([{"A": 1, "B": 1, "Q": 10}, {"A": 1, "B": 1, "Q": 20}, {"A": 2, "B": 1, "Q": 5}])");
+    auto layout = Layout::paginate(bound);
+    EXPECT_EQ(bandsOf(*layout, &*bound->definition->groups[1].footer), 2);
+    EXPECT_EQ(bandsOf(*layout, &*bound->definition->groups[0].footer), 2);
+    auto pdf = dir_ / "levels.pdf";
+    reports::writePdf(*layout, pdf);
+    std::string text = reportstest::pdfText(pdf);
+    EXPECT_NE(text.find("30"), std::string::npos) << text;
+    EXPECT_EQ(text.find("35"), std::string::npos) << text;
+}
+
+TEST_F(LayoutTest, ReportsWithoutRowsStillHaveTheirHeadersAndOnePage) {
+    auto bound = std::const_pointer_cast<reports::BoundReport>(bindRows(kGrouped, "[]"));
+    bound->tables[0] = std::make_shared<reports::DataSet>(
+        std::vector<reports::Column>{{"CLIENTE", 202, 10}, {"ARTIGO", 202, 15}, {"QUANT", 5, 0}});
+    auto layout = Layout::paginate(bound);
+    EXPECT_EQ(layout->pageCount(), 1);
+    const auto& d = layout->report().definition;
+    EXPECT_EQ(bandsOf(*layout, &*d->detail), 0);
+    EXPECT_EQ(bandsOf(*layout, &*d->reportFooter), 1);
+}
+
+TEST_F(LayoutTest, AMissingFieldIsNamedAndNothingIsLaidOut) {
+    try {
+        Layout::paginate(bindRows(kGrouped, R"([{"CLIENTE": "C1", "ARTIGO": "A"}])"));
+        FAIL() << "a missing field was accepted";
+    } catch (const automation::ComError& e) {
+        EXPECT_EQ(e.number(), reports::errFieldNotFound);
+        EXPECT_NE(e.description().find("\"QUANT\""), std::string::npos) << e.description();
+        EXPECT_NE(e.description().find("\"Linhas\""), std::string::npos) << e.description();
+    }
+}
+
+TEST_F(LayoutTest, ASumOfTextsIsRefused) {
+    EXPECT_THROW(
+        Layout::paginate(bindRows(kGrouped, R"([{"CLIENTE": "C1", "ARTIGO": "A", "QUANT": "muito"}])")),
+        automation::ComError);
+}
+
+const char* const kLabels = R"({
+  "page": {"margins": {"top": 500, "bottom": 500, "left": 400, "right": 400},
+           "labels": {"columns": 3, "rows": 8, "width": 3600, "height": 1900, "columnGap": 100, "rowGap": 50}},
+  "tables": [{"name": "Etiquetas"}],
+  "bands": {"detail": {"height": 1900, "items": [
+    {"type": "field", "field": "ID", "width": 1000, "height": 300},
+    {"type": "field", "field": "NOME", "y": 400, "width": 3600, "height": 300}]}}
+})";
+
+std::string labelRows(int n) {
+    std::string json = "[";
+    for (int i = 1; i <= n; ++i)
+        json += std::string(i > 1 ? "," : "") + R"({"ID": )" + std::to_string(i) + R"(, "NOME": "Etiqueta )" +
+                std::to_string(i) + "\"}";
+    return json + "]";
+}
+
+TEST_F(LayoutTest, LabelsFillTheGridAcrossThenDown) {
+    auto layout = Layout::paginate(bindRows(kLabels, labelRows(50)));
+    ASSERT_EQ(layout->pageCount(), 3);  // 24 a page
+    auto first = layout->page(0);
+    ASSERT_EQ(first.size(), 24u);
+    EXPECT_EQ(first[0].x, 400);
+    EXPECT_EQ(first[0].y, 500);
+    EXPECT_EQ(first[1].x, 400 + 3700);
+    EXPECT_EQ(first[2].x, 400 + 2 * 3700);
+    EXPECT_EQ(first[3].x, 400);
+    EXPECT_EQ(first[3].y, 500 + 1950);
+    EXPECT_EQ(first[23].row, 23);
+    auto last = layout->page(2);
+    ASSERT_EQ(last.size(), 2u);
+    EXPECT_EQ(last[1].row, 49);
+    EXPECT_TRUE(layout->page(3).empty());
+}
+
+TEST_F(LayoutTest, LabelPagesPrintOneLabelPerRecord) {
+    auto layout = Layout::paginate(bindRows(kLabels, labelRows(30)));
+    auto pdf = dir_ / "labels.pdf";
+    reports::writePdf(*layout, pdf);
+    EXPECT_EQ(reportstest::pdfPages(pdf), 2);
+    std::string second = reportstest::pdfText(pdf, 2);
+    EXPECT_NE(second.find("Etiqueta 25"), std::string::npos) << second;
+    EXPECT_NE(second.find("Etiqueta 30"), std::string::npos);
+    EXPECT_EQ(second.find("Etiqueta 24 "), std::string::npos);
+}
+
+TEST_F(LayoutTest, AnItemThatCanGrowPushesTheItemsBelowIt) {
+    const char* growing = R"({
+      "tables": [{"name": "T"}],
+      "bands": {"detail": {"height": 600, "items": [
+        {"type": "field", "field": "OBS", "width": 2000, "height": 250, "canGrow": true},
+        {"type": "text", "text": "Fim", "y": 300, "width": 2000, "height": 250},
+        {"type": "text", "text": "Lado", "x": 3000, "width": 1000, "height": 250}]}}
+    })";
+    std::string longText(400, 'x');
+    for (std::size_t i = 9; i < longText.size(); i += 10) longText[i] = ' ';
+    auto layout =
+        Layout::paginate(bindRows(growing, R"([{"OBS": "curto"}, {"OBS": ")" + longText + R"("}])"));
+    auto page = layout->page(0);
+    ASSERT_EQ(page.size(), 2u);
+    EXPECT_EQ(page[0].height, 600);  // one line fits
+    ASSERT_GE(page[1].places, 0);
+    const auto& grownText = layout->place(page[1], 0);
+    const auto& below = layout->place(page[1], 1);
+    const auto& beside = layout->place(page[1], 2);
+    EXPECT_GT(grownText.height, 250);
+    EXPECT_EQ(below.y, 300 + (grownText.height - 250));
+    EXPECT_EQ(beside.y, 0);
+    EXPECT_EQ(page[1].height, 600 + (grownText.height - 250));
+    EXPECT_EQ(page[1].y, page[0].y + 600);
+}
+
+TEST_F(LayoutTest, TheDefaultsOfParametersShowWhenNoValueIsGiven) {
+    const char* withParameters = R"({
+      "parameters": [{"name": "Ano", "type": "number", "defaults": [2026, 2027]},
+                     {"name": "Tipos", "type": "string", "multipleValues": true, "defaults": ["ENC", "FAC"]}],
+      "tables": [{"name": "T"}],
+      "bands": {"reportHeader": {"height": 300, "items": [
+        {"type": "parameter", "parameter": "Ano", "format": "0", "width": 1000, "height": 300},
+        {"type": "parameter", "parameter": "Tipos", "x": 2000, "width": 3000, "height": 300},
+        {"type": "printDate", "x": 6000, "width": 2000, "height": 300}]}}
+    })";
+    auto bound = bindRows(withParameters, "[]");
+    ASSERT_EQ(bound->parameters.size(), 2u);
+    EXPECT_EQ(bound->parameters[0].size(), 1u);  // a one-value parameter takes its first default
+    EXPECT_EQ(bound->parameters[1].size(), 2u);
+    auto pdf = dir_ / "parameters.pdf";
+    reports::writePdf(*Layout::paginate(bound), pdf);
+    std::string text = reportstest::pdfText(pdf);
+    EXPECT_NE(text.find("2026"), std::string::npos) << text;
+    EXPECT_EQ(text.find("2027"), std::string::npos);
+    EXPECT_NE(text.find("ENC, FAC"), std::string::npos);
+    EXPECT_NE(text.find("05-07-2026"), std::string::npos);
+}
+
+TEST_F(LayoutTest, ASubreportIsDrawnInsideItsBandWhichGrowsToHoldIt) {
+    const char* withSubreport = R"({
+      "tables": [{"name": "T"}],
+      "subreports": [{"name": "Resumo", "tables": [{"name": "R"}],
+                      "bands": {"detail": {"height": 250, "items": [{"type": "field", "field": "LINHA", "width": 3000, "height": 250}]}}}],
+      "bands": {"reportHeader": {"height": 300, "items": [
+        {"type": "text", "text": "Antes", "width": 2000, "height": 250},
+        {"type": "subreport", "report": "Resumo", "y": 250, "width": 4000, "height": 50}]},
+        "detail": {"height": 250, "items": [{"type": "field", "field": "X", "width": 2000, "height": 250}]}}
+    })";
+    auto bound =
+        std::const_pointer_cast<reports::BoundReport>(bindRows(withSubreport, R"([{"X": "depois"}])"));
+    auto sub = std::make_shared<reports::BoundReport>();
+    sub->definition = bound->definition->subreports[0].definition;
+    sub->page = bound->page;
+    sub->tables.push_back(std::make_shared<reports::DataSet>(reports::DataSet::read(*reports::jsonRows(
+        R"([{"LINHA": "sub um"}, {"LINHA": "sub dois"}, {"LINHA": "sub três"}])", "sub.json"))));
+    bound->subreports.push_back(sub);
+    auto layout = Layout::paginate(bound);
+    auto page = layout->page(0);
+    ASSERT_GE(page.size(), 2u);
+    EXPECT_EQ(page[0].height, 300 + 750 - 50);
+    EXPECT_EQ(page[1].y, page[0].y + page[0].height);
+    auto pdf = dir_ / "subreport.pdf";
+    reports::writePdf(*layout, pdf);
+    std::string text = reportstest::pdfText(pdf);
+    auto one = text.find("sub um"), three = text.find("sub três"), after = text.find("depois");
+    ASSERT_NE(one, std::string::npos) << text;
+    ASSERT_NE(three, std::string::npos) << text;
+    EXPECT_LT(one, three);
+    EXPECT_LT(three, after);
+}
+
+}  // namespace
