@@ -8,6 +8,7 @@
 #include "automation/com_error.h"
 #include "automation/convert.h"
 #include "automation/variant.h"
+#include "forms/keys.h"
 
 namespace lumarck {
 namespace {
@@ -74,6 +75,8 @@ AdoTypeGroup adoTypeGroup(std::int32_t adoType) {
                                      [adoType](const auto& entry) { return entry.first == adoType; });
     return found == std::end(kAdoGroups) ? AdoTypeGroup::Other : found->second;
 }
+
+void EnviaTeclas(std::string_view keys) { forms::SendKeys(keys); }
 
 double Arredonda(double value, std::int16_t decimals) {
     const double scale = finiteOrOverflow(std::pow(10.0, decimals));

@@ -172,9 +172,12 @@ std::optional<std::vector<WindowAction>> Interaction::takeActions(std::string_vi
 void Interaction::applyAll(std::string_view window, const std::vector<WindowAction>& actions,
                            ActionTarget& target) {
     for (const auto& action : actions) {
+        // What a password field is given is recorded masked, so no event or message holds it.
+        WindowAction shown = action;
+        if (action.kind == WindowAction::Kind::SetText && target.isSecret(action.control)) shown.text = "********";
         if (target.closed())
-            fail("the window " + quoted(window) + " closed before its action: " + describe(action));
-        record(event::Action{std::string(window), action});
+            fail("the window " + quoted(window) + " closed before its action: " + describe(shown));
+        record(event::Action{std::string(window), shown});
         target.apply(action);
         // What the action posted (keys sent, queued calls) happens before the next one.
         QCoreApplication::processEvents();

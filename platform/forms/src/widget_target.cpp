@@ -146,6 +146,12 @@ WidgetTarget::~WidgetTarget() = default;
 
 bool WidgetTarget::closed() const { return !state_->window || !state_->window->isVisible(); }
 
+bool WidgetTarget::isSecret(const std::string& control) const {
+    if (!state_->window) return false;
+    auto* edit = state_->window->findChild<QLineEdit*>(toQt(control));
+    return edit && edit->echoMode() != QLineEdit::Normal;
+}
+
 void WidgetTarget::apply(const WindowAction& action) {
     QWidget& window = *state_->window;
     QWidget* control = window.findChild<QWidget*>(toQt(action.control));

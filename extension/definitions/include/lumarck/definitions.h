@@ -5,14 +5,18 @@
 
 #include "lumarck/result.h"
 
-// Helpers shared by the subsystems: rounding and the typed values a user types into search criteria.
-// EnviaTeclas joins them with the forms runtime.
+// Helpers shared by the subsystems: the key sender, rounding and the typed values a user types into
+// search criteria.
 namespace lumarck {
 
 // How the typed-value helpers group ADO's DataTypeEnum numbers.
 enum class AdoTypeGroup { Whole, Decimal, DateTime, Text, Boolean, Other };
 
 AdoTypeGroup adoTypeGroup(std::int32_t adoType);
+
+// Sends keys in SendKeys notation ("{TAB}") to the control that has the focus. They arrive once
+// control returns to the event loop; a malformed key string raises error 5.
+void EnviaTeclas(std::string_view keys);
 
 // floor(value * 10^decimals + 0.5) / 10^decimals in Double: halves go towards plus infinity.
 // A result beyond Double raises error 6.

@@ -6,6 +6,10 @@
 
 #include "lumarck/one_based_strings.h"
 
+namespace forms {
+class Form;
+}
+
 namespace lumarck {
 
 // One key of one section of a profile (INI) file: set Path, Section and Key, then get or set
@@ -44,7 +48,13 @@ public:
     void EnumerateCurrentSection(OneBasedStrings& sKey, std::int32_t& lCount) const;
     void EnumerateAllSections(OneBasedStrings& sSections, std::int32_t& lCount) const;
 
-    // SaveFormPosition and LoadFormPosition join this class with the forms runtime.
+    // Writes "Maximised" and, unless maximised, "Left", "Top", "Width" and "Height" (twips) into
+    // Section; a minimised form writes nothing. Key is put back; an error sets LastReturnCode to 0.
+    void SaveFormPosition(forms::Form& frmThis);
+    // Moves the form where the keys of Section place it, kept 4 pixels inside the screen and no
+    // smaller than the minimums; a missing or unreadable key keeps the form's own value. Key and
+    // Default are put back; an error sets LastReturnCode to 0.
+    void LoadFormPosition(forms::Form& frmThis, std::int32_t lMinWidth, std::int32_t lMinHeight);
 
     // sString as a Long by the platform's conversion, or lDefault when it does not convert.
     static std::int32_t CLngDefault(std::string_view sString, std::int32_t lDefault = 0);
@@ -53,6 +63,8 @@ private:
     std::string read(std::optional<std::string_view> section, std::optional<std::string_view> key,
                      std::size_t bufferSize) const;
     void write(std::optional<std::string_view> key, std::optional<std::string_view> value);
+    void writeKey(std::string_view key, std::string value);
+    std::int32_t readKeyOr(std::string_view key, std::int32_t fallback);
 
     std::string path_;
     std::string key_;

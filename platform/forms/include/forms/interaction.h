@@ -96,6 +96,8 @@ public:
     virtual ~ActionTarget() = default;
     virtual void apply(const WindowAction& action) = 0;  // fails through Interaction::fail
     virtual bool closed() const = 0;
+    // A control whose text must never be recorded (a password field).
+    virtual bool isSecret(const std::string& /*control*/) const { return false; }
 };
 
 class Interaction {
@@ -179,6 +181,7 @@ public:
     ~WidgetTarget() override;
     void apply(const WindowAction& action) override;
     bool closed() const override;
+    bool isSecret(const std::string& control) const override;
 
 private:
     struct State;

@@ -6,6 +6,8 @@
 
 #include <mutex>
 
+#include "logon_dialog.h"
+
 namespace maker {
 namespace {
 
@@ -14,7 +16,7 @@ constexpr std::size_t kValueRoom = 1024;
 
 std::mutex completadorMutex;
 OstrelimLeitorLigacao::Completador& completador() {
-    static OstrelimLeitorLigacao::Completador instance;
+    static OstrelimLeitorLigacao::Completador instance = askLogon;
     return instance;
 }
 
@@ -32,6 +34,8 @@ void OstrelimLeitorLigacao::setCompletador(Completador novo) {
     std::lock_guard lock(completadorMutex);
     completador() = std::move(novo);
 }
+
+OstrelimLeitorLigacao::Completador OstrelimLeitorLigacao::completadorPadrao() { return askLogon; }
 
 const automation::MemberTable<OstrelimLeitorLigacao>& OstrelimLeitorLigacao::members() {
     using T = OstrelimLeitorLigacao;

@@ -21,12 +21,15 @@ struct ValoresLigacao {
 // name is taken from the settings file's folder and answered as an absolute path.
 class OstrelimLeitorLigacao : public automation::Dispatchable<OstrelimLeitorLigacao> {
 public:
-    // What `Completar` calls to fill in missing values: the log-on dialog, once the forms runtime
-    // plugs one in. The mode is the one `Preparar` was given.
+    // What `Completar` calls to fill in missing values. The mode is the one `Preparar` was given.
     using Completador = std::function<void(ValoresLigacao& valores, int32_t modo)>;
 
-    // Process-wide; an empty function removes it, and `Completar` then only counts the call.
+    // Process-wide, the log-on dialog until replaced; an empty function removes it, and `Completar`
+    // then only counts the call.
     static void setCompletador(Completador completador);
+    // The log-on dialog: it asks through the interaction driver or a person at a display, and
+    // headless changes nothing.
+    static Completador completadorPadrao();
 
     static const automation::MemberTable<OstrelimLeitorLigacao>& members();
     std::string typeName() const override { return "OstrelimLeitorLigacao"; }
