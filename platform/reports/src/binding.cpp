@@ -43,6 +43,8 @@ QFont makeFont(const Font& f) {
     font.setItalic(f.italic);
     font.setUnderline(f.underline);
     font.setHintingPreference(QFont::PreferNoHinting);
+    // No shaping means no ligatures: "fi" stays two letters, so a PDF's text searches and copies as printed.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
