@@ -167,11 +167,14 @@ TEST(ConnectionOpen, NotADatabaseIsRefusedAtOpen) {
               "file is not a database");
 }
 
-TEST(ConnectionOpen, SqlServerWithoutTheOdbcDriverSaysSo) {
+TEST(ConnectionOpen, AnUnreachableSqlServerGivesTheDriversMessage) {
     auto c = ado::Connection::create();
-    const auto e = errorOf([&] { c->open("Provider=SQLOLEDB;Data Source=SRV;Initial Catalog=PELTA;User ID=sa;Password=x"); });
+    const auto e = errorOf([&] {
+        c->open("Provider=SQLOLEDB;Data Source=SRV;Initial Catalog=PELTA;User ID=sa;Password=Xy9q7");
+    });
     EXPECT_EQ(e.number(), -2147467259);
-    EXPECT_EQ(e.description(), "The ODBC driver for SQL Server is not available in this build.");
+    EXPECT_NE(e.description().find("FreeTDS"), std::string::npos) << e.description();
+    EXPECT_EQ(e.description().find("Xy9"), std::string::npos) << e.description();
 }
 
 // Neither the trace, nor an error, nor the connection's own string ever holds the password.

@@ -1,0 +1,247 @@
+// The data road on a company of 1,000,000 document lines:
+//  - BM_GenerateCompany: how long the generator takes to make it (goal: under a minute);
+//  - BM_MapaCarga: the production-and-load map of about 100,000 rows through the whole stack
+//    (query module, data access, T-SQL rewrite, recordset fill) against the raw sqlite3 API
+//    running the already-rewritten text and reading every column of every row; the ratio of
+//    the two (goal: within 1.2), rows per second, and the filled recordset's memory against
+//    the raw size of its values.
+// The company is generated once into a temporary folder, or taken from --company=PELTA.FILE.
+#include <ado/connection.h>
+#include <ado/sqlite_dialect.h>
+#include <benchmark/benchmark.h>
+#include <demo/generator.h>
+#include <lumarck/production/report_queries.h>
+#include <ostrelim/leitor_ligacao.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "company.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// 99,000 orders and 1,000 internal documents of 10 lines each.
+demo::GeneratorOptions millionLines() {
+    demo::GeneratorOptions o;
+    o.documents = 99000;
+    o.internalDocuments = 1000;
+    o.linesPerDocument = 10;
+    o.customers = 5000;
+    o.overwrite = true;
+    return o;
+}
+
+// A folder of its own under the system's temporary folder, removed with what it holds.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "lumarck-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+        path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::optional<fs::path> givenCompany;
+
+const fs::path& benchCompany() {
+    static TempFolder folder;
+    static const fs::path settings =
+        givenCompany ? *givenCompany
+                     : demo::generateCompany(folder.path(), "BENCH", millionLines()).files.settings;
+    return settings;
+}
+
+int thisYear() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_year + 1900;
+}
+
+// The printed map of this year's orders delivered from January to mid-May: about 100,000 rows.
+lumarck::DalComandos::CriteriosMapaCarga criteria() {
+    lumarck::DalComandos::CriteriosMapaCarga c;
+    c.tipo = "ENC";
+    c.serie = "1";
+    c.ano = static_cast<std::int16_t>(thisYear());
+    c.desde = std::to_string(thisYear()) + "-01-01";
+    c.ate = std::to_string(thisYear()) + "-05-15";
+    c.modo = 3;
+    return c;
+}
+
+class ConnectionSchema final : public ado::SchemaSource {
+public:
+    explicit ConnectionSchema(ado::Connection& connection) : connection_(connection) {}
+    const ado::TableInfo* table(std::string_view name) override { return connection_.table(name); }
+
+private:
+    ado::Connection& connection_;
+};
+
+struct RawAnswer {
+    long rows = 0;
+    std::size_t valueBytes = 0;  // text bytes, 8 for each number, nothing for Null
+    std::uint64_t checksum = 0;
+};
+
+// Every column of every row, read as a careful caller of the C API reads them.
+class RawQuery {
+public:
+    RawQuery(const fs::path& database, std::string sql) : sql_(std::move(sql)) {
+        if (sqlite3_open_v2(database.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db_));
+    }
+    ~RawQuery() { sqlite3_close_v2(db_); }
+    RawQuery(const RawQuery&) = delete;
+    RawQuery& operator=(const RawQuery&) = delete;
+
+    RawAnswer run() const {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, sql_.c_str(), static_cast<int>(sql_.size()), &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db_));
+        RawAnswer a;
+        const int width = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++a.rows;
+            for (int i = 0; i < width; ++i) read(st, i, a);
+        }
+        sqlite3_finalize(st);
+        return a;
+    }
+
+private:
+    static void read(sqlite3_stmt* st, int i, RawAnswer& a) {
+        switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER:
+                a.checksum += static_cast<std::uint64_t>(sqlite3_column_int64(st, i));
+                a.valueBytes += 8;
+                break;
+            case SQLITE_FLOAT:
+                a.checksum += static_cast<std::uint64_t>(sqlite3_column_double(st, i));
+                a.valueBytes += 8;
+                break;
+            case SQLITE_TEXT: {
+                const auto* text = sqlite3_column_text(st, i);
+                const auto bytes = static_cast<std::size_t>(sqlite3_column_bytes(st, i));
+                a.checksum += bytes ? text[0] : 0;
+                a.valueBytes += bytes;
+                break;
+            }
+            default:
+                break;
+        }
+    }
+
+    sqlite3* db_ = nullptr;
+    std::string sql_;
+};
+
+// The SQLite file a settings file names, as the data-access library resolves it.
+fs::path databaseOf(const fs::path& settings) {
+    maker::OstrelimLeitorLigacao leitor;
+    leitor.LerFicheiro(settings.string());
+    return leitor.BaseDadosBD();
+}
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_GenerateCompany(benchmark::State& state) {
+    TempFolder folder;
+    long long lines = 0;
+    for (auto _ : state) {
+        const auto made = demo::generateCompany(folder.path(), "GEN", millionLines());
+        lines = made.lines;
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+    state.counters["lines_per_s"] =
+        benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GenerateCompany)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_MapaCarga(benchmark::State& state) {
+    namespace dal = lumarck::DalComandos;
+    const auto dataAccess = erpsql::openCompany(benchCompany());
+    dal::SetDataAccess(dataAccess);
+    std::shared_ptr<ado::Connection> connection;
+    bool ok = false;
+    dataAccess->ObterLigacao(connection, ok);
+    ConnectionSchema schema(*connection);
+    const auto c = criteria();
+    const RawQuery raw(databaseOf(benchCompany()), ado::rewriteForSqlite(dal::sql::mapaCarga(c), schema));
+    // Both roads once before measuring, so both find the file in the page cache.
+    dal::HlpDb_MapaCargaGet(c);
+    const RawAnswer values = raw.run();
+
+    double stackSeconds = 0, rawSeconds = 0;
+    std::size_t recordsetBytes = 0;
+    long rows = 0;
+    for (auto _ : state) {
+        const auto rawStart = Clock::now();
+        benchmark::DoNotOptimize(raw.run());
+        rawSeconds += secondsSince(rawStart);
+
+        const auto start = Clock::now();
+        const auto rs = dal::HlpDb_MapaCargaGet(c);
+        const double took = secondsSince(start);
+        stackSeconds += took;
+        state.SetIterationTime(took);
+        rows = rs->recordCount();
+        recordsetBytes = rs->memoryUsed();
+    }
+    dal::SetDataAccess(nullptr);
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["raw_rows"] = static_cast<double>(values.rows);
+    state.counters["stack_ms"] = stackSeconds / n * 1000;
+    state.counters["raw_ms"] = rawSeconds / n * 1000;
+    state.counters["ratio"] = stackSeconds / rawSeconds;
+    state.counters["rows_per_s"] = static_cast<double>(rows) * n / stackSeconds;
+    state.counters["recordset_MB"] = static_cast<double>(recordsetBytes) / 1e6;
+    state.counters["values_MB"] = static_cast<double>(values.valueBytes) / 1e6;
+    state.counters["memory_ratio"] =
+        static_cast<double>(recordsetBytes) / static_cast<double>(values.valueBytes);
+}
+BENCHMARK(BM_MapaCarga)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // --company=FILE takes an existing company's settings file instead of generating one.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.starts_with("--company="))
+            givenCompany = fs::absolute(arg.substr(10));
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
