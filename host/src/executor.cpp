@@ -29,6 +29,15 @@ using automation::Variant;
 
 namespace {
 
+// The step as the scenario wrote it, less the texts its actions type: a password typed into a
+// window would otherwise reach the transcript. The action events show each text (masked where secret).
+Json semTextos(Json passo) {
+    if (passo.contains("actions") && passo["actions"].is_array())
+        for (auto& accao : passo["actions"])
+            if (accao.is_object() && accao.contains("text")) accao.erase("text");
+    return passo;
+}
+
 class Execucao {
 public:
     Execucao(Cenario cenario, const fs::path& pasta, const OpcoesExecucao& opcoes)
@@ -144,7 +153,7 @@ void Execucao::fazer(const PassoAbrirDocumento& p) { posto_->abrirDocumento(chav
 void Execucao::passo(const PassoCenario& p, std::size_t indice) {
     Json e = novoEvento("step");
     e["index"] = indice + 1;
-    e["step"] = p.origem;
+    e["step"] = semTextos(p.origem);
     transcricao_.evento(std::move(e));
     try {
         std::visit([this](const auto& passo) { fazer(passo); }, p.passo);
