@@ -1,0 +1,52 @@
+#include "controls/list_box.h"
+
+#include "automation/com_error.h"
+
+namespace controls {
+namespace {
+
+QString qt(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+ListBox::ListBox(QWidget* parent) : QListWidget(parent) { setMultiSelect(false); }
+
+void ListBox::setMultiSelect(bool multiSelect) {
+    setSelectionMode(multiSelect ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
+}
+
+bool ListBox::multiSelect() const { return selectionMode() == QAbstractItemView::MultiSelection; }
+
+void ListBox::addItem(std::string_view text) { QListWidget::addItem(qt(text)); }
+
+int ListBox::listCount() const { return count(); }
+
+int ListBox::listIndex() const { return currentRow(); }
+
+void ListBox::setListIndex(int index) {
+    if (index < -1 || index >= count()) automation::raise(380, "Invalid property value");
+    selectionModel()->setCurrentIndex(model()->index(index, 0), QItemSelectionModel::NoUpdate);
+}
+
+bool ListBox::selected(int index) const {
+    const QListWidgetItem* it = item(index);
+    if (!it) automation::raise(381, "Invalid property array index");
+    return it->isSelected();
+}
+
+void ListBox::setSelected(int index, bool selected) {
+    QListWidgetItem* it = item(index);
+    if (!it) automation::raise(381, "Invalid property array index");
+    it->setSelected(selected);
+}
+
+std::string ListBox::text() const { return itemText(currentRow()); }
+
+std::string ListBox::itemText(int index) const {
+    const QListWidgetItem* it = item(index);
+    return it ? it->text().toStdString() : std::string();
+}
+
+}  // namespace controls

@@ -1,0 +1,44 @@
+#pragma once
+// The report preview: a window filled by one of two report viewers, Visu_10 for the runtime 10
+// and Visu_85 for the runtime 8.5. The wrapper that shows it feeds the viewer and shows it; the
+// form decides what the version-10 viewer's print button does.
+#include <memory>
+
+#include "automation/object.h"
+#include "forms/form.h"
+
+namespace reports {
+class ReportViewerControl;
+}
+
+namespace lumarck {
+
+class CrystalReportMain;
+
+class frmDocCrystal : public forms::Form {
+public:
+    frmDocCrystal();
+    ~frmDocCrystal() override;
+
+    // The wrapper showing the form: set before the version-10 viewer gets its report, held
+    // while the form is open.
+    std::shared_ptr<CrystalReportMain> Eu;
+
+    // The viewer controls, driven by member name (load the form).
+    automation::ObjectRef Visu_10();
+    automation::ObjectRef Visu_85();
+
+protected:
+    void build(QWidget& window) override;
+    void onResize() override;
+    void onUnload(bool& cancel) override;
+
+private:
+    void imprimirVisu10(bool& porDefeito);
+
+    std::shared_ptr<reports::ReportViewerControl> visu10_;
+    std::shared_ptr<reports::ReportViewerControl> visu85_;
+    automation::Connection botaoImprimir_;
+};
+
+}  // namespace lumarck
