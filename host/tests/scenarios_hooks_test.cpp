@@ -3,16 +3,11 @@
 #include <gtest/gtest.h>
 #include <scenario_testing/scenario_testing.h>
 
-#include <algorithm>
 #include <array>
 #include <chrono>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -83,70 +78,29 @@ st::RunResult correr(const std::string& nome, const st::RunOptions& opcoes = {})
     return run;
 }
 
-struct Chamada {
-    Json antes;
-    std::vector<Json> durante;
-    Json depois;
-};
-
-// Every hook call of the run, in order: its "hook" event, what happened during it, its answer.
-std::vector<Chamada> chamadas(const st::RunResult& run) {
-    std::vector<Chamada> encontradas;
-    bool aberta = false;
-    for (const auto& e : run.events) {
-        const std::string tipo = e.value("event", "");
-        if (!aberta) {
-            if (tipo == "hook") {
-                encontradas.push_back({e, {}, Json()});
-                aberta = true;
-            }
-            continue;
-        }
-        if (tipo == "hook_returned" || tipo == "hook_error") {
-            encontradas.back().depois = e;
-            aberta = false;
-        } else {
-            encontradas.back().durante.push_back(e);
-        }
-    }
-    return encontradas;
-}
-
-std::vector<Chamada> chamadasDe(const st::RunResult& run, std::string_view gancho) {
-    std::vector<Chamada> todas = chamadas(run);
-    std::erase_if(todas, [&](const Chamada& c) { return c.antes.value("hook", "") != gancho; });
-    return todas;
-}
-
-::testing::AssertionResult exatamente(const std::vector<Json>& eventos, const std::vector<Json>& esperados) {
-    std::string lista;
-    for (const auto& e : eventos) lista += "  " + e.dump() + "\n";
-    if (eventos.size() != esperados.size())
-        return ::testing::AssertionFailure()
-               << esperados.size() << " events expected, " << eventos.size() << " found:\n"
-               << lista;
-    for (std::size_t i = 0; i < eventos.size(); ++i) {
-        std::string porque;
-        if (!st::matches(eventos[i], esperados[i], &porque))
-            return ::testing::AssertionFailure() << "event " << i << ": " << porque << "\n" << lista;
-    }
-    return ::testing::AssertionSuccess();
-}
-
-Json linhaRegisto(const std::string& texto) { return {{"event", "log"}, {"line", "<time> " + texto}}; }
-
 Json caixaDeErro(std::string_view titulo, const std::string& texto = "Erro <any>") {
     return {{"event", "msgbox"}, {"style", 48}, {"title", titulo}, {"text", texto}};
 }
 
+// The question of ConnectDisconnectApiNext while the interface is on (the demo settings log on),
+// answered No: nothing else happens.
+Json perguntaDesligarNao() {
+    return {{"event", "msgbox"},
+            {"style", 36},
+            {"title", "Ligação SageNext API"},
+            {"text", "A API SageNext encontra-se ligada. Pretende desligar?"},
+            {"answer", 7}};
+}
+
 // --- every call as expected -------------------------------------------------------------------
 
-// What one hook call must do: the debug-log lines it writes and, when it fails, its trap's message,
-// nothing else; its arguments come back as they went, except the flag it sets.
+// What one hook call must do: the debug-log lines it writes, the boxes it shows and, when it fails,
+// its trap's message, nothing else; its arguments come back as they went, except the flag it sets.
 struct Esperado {
     std::string gancho{};
     std::vector<std::string> linhas{};
-    std::string titulo{};  // of the error message; empty: no message
+    std::string titulo{};        // of the error message; empty: no message
+    std::vector<Json> caixas{};  // shown before its lines
     int indiceFlag = -1;
     bool flag = false;
     bool livre = false;  // its work comes with later modules: only answering without an error counts
@@ -171,19 +125,20 @@ Esperado erro(std::string_view gancho, int indiceFlag = -1, bool flag = false) {
             .flag = flag};
 }
 
-void verificar(const Chamada& chamada, const Esperado& esperado) {
-    SCOPED_TRACE(chamada.antes.dump());
-    ASSERT_EQ(esperado.gancho, chamada.antes.value("hook", ""));
-    ASSERT_EQ("hook_returned", chamada.depois.value("event", "")) << chamada.depois.dump();
+void verificar(const st::HookCall& chamada, const Esperado& esperado) {
+    SCOPED_TRACE(chamada.call.dump());
+    ASSERT_EQ(esperado.gancho, chamada.call.value("hook", ""));
+    ASSERT_EQ("hook_returned", chamada.ended.value("event", "")) << chamada.ended.dump();
     if (esperado.livre) return;
     std::vector<Json> eventos;
     if (!esperado.titulo.empty()) eventos.push_back(caixaDeErro(esperado.titulo));
-    for (const auto& linha : esperado.linhas) eventos.push_back(linhaRegisto(linha));
-    EXPECT_TRUE(exatamente(chamada.durante, eventos));
-    Json argumentos = chamada.antes["args"];
+    eventos.insert(eventos.end(), esperado.caixas.begin(), esperado.caixas.end());
+    for (const auto& linha : esperado.linhas) eventos.push_back(st::logLine(linha));
+    EXPECT_TRUE(st::matchesExactly(chamada.during, eventos));
+    Json argumentos = chamada.call["args"];
     if (esperado.indiceFlag >= 0) argumentos[static_cast<std::size_t>(esperado.indiceFlag)] = esperado.flag;
     std::string porque;
-    EXPECT_TRUE(st::matches(chamada.depois["args"], argumentos, &porque)) << porque;
+    EXPECT_TRUE(st::matches(chamada.ended["args"], argumentos, &porque)) << porque;
 }
 
 struct CenarioDeChamadas {
@@ -198,7 +153,7 @@ TEST_P(ChamadasDeGanchos, CadaChamadaFazSoOQueLheCabe) {
     const auto& caso = GetParam();
     const auto run = correr(caso.cenario);
     ASSERT_EQ(0, run.exitCode) << run.describe();
-    const auto feitas = chamadas(run);
+    const auto feitas = st::hookCalls(run);
     ASSERT_EQ(caso.esperados.size(), feitas.size()) << run.describe();
     for (std::size_t i = 0; i < feitas.size(); ++i) verificar(feitas[i], caso.esperados[i]);
     EXPECT_TRUE(st::containsNone(run, {{"event", "hook_error"}}));
@@ -221,8 +176,9 @@ std::vector<Esperado> todosOsGanchos() {
             esperados.push_back(operacao("2004"));
         else if (gancho == "App_OnConnectionValidate")
             esperados.push_back({.gancho = "App_OnConnectionValidate", .indiceFlag = 3, .flag = false});
-        else if (gancho == "Vendas_OnCampoValidarEx" || gancho == "Vendas_OnGravar" ||
-                 gancho == "ConnectDisconnectApiNext")
+        else if (gancho == "ConnectDisconnectApiNext")
+            esperados.push_back({.gancho = std::string(gancho), .caixas = {perguntaDesligarNao()}});
+        else if (gancho == "Vendas_OnCampoValidarEx" || gancho == "Vendas_OnGravar")
             esperados.push_back({.gancho = std::string(gancho), .livre = true});
         else
             esperados.push_back(nada(gancho));
@@ -307,81 +263,22 @@ TEST(Interface, TodosOsGanchosChamadosUmaVez) {
     const auto run = correr("todos_ganchos.json");
     ASSERT_EQ(0, run.exitCode) << run.describe();
     std::multiset<std::string> chamados;
-    for (const auto& c : chamadas(run)) chamados.insert(c.antes.value("hook", ""));
+    for (const auto& c : st::hookCalls(run)) chamados.insert(c.call.value("hook", ""));
     EXPECT_EQ(chamados, std::multiset<std::string>(kInterface.begin(), kInterface.end()));
-    EXPECT_TRUE(st::containsNone(run, {{"event", "msgbox"}}));
+    // The only box of the run is the switch's question.
+    EXPECT_TRUE(st::matchesExactly(run.eventsOf("msgbox"), {perguntaDesligarNao()}));
 }
 
 // --- the debug log ----------------------------------------------------------------------------
 
-// The run's folder, kept by erp-host for the test to look into and removed afterwards.
-class PastaDaCorrida {
-public:
-    explicit PastaDaCorrida(const st::RunResult& run) {
-        const auto inicio = run.eventsOf("start");
-        if (!inicio.empty()) caminho_ = inicio.front().value("run_dir", "");
-    }
-    ~PastaDaCorrida() {
-        std::error_code erro;
-        if (!caminho_.empty()) fs::remove_all(caminho_, erro);
-    }
-    PastaDaCorrida(const PastaDaCorrida&) = delete;
-    PastaDaCorrida& operator=(const PastaDaCorrida&) = delete;
-    const fs::path& caminho() const { return caminho_; }
-
-    // Every debug log in the run's folders, relative to it.
-    std::set<std::string> registos() const {
-        std::set<std::string> encontrados;
-        std::error_code erro;
-        for (fs::recursive_directory_iterator it(caminho_, erro), fim; !erro && it != fim; it.increment(erro))
-            if (it->path().filename() == "DEBUG_PELTA.TXT")
-                encontrados.insert(fs::relative(it->path(), caminho_).string());
-        return encontrados;
-    }
-
-private:
-    fs::path caminho_;
-};
-
-// The texts of a debug log's lines; each line must be "dd-MM-yyyy hh:mm:ss text" ending in CR LF,
-// stamped with the local time between `desde` and `ate`.
-std::vector<std::string> textosDoRegisto(const fs::path& ficheiro, Relogio::time_point desde,
-                                         Relogio::time_point ate) {
-    std::ifstream entrada(ficheiro, std::ios::binary);
-    std::ostringstream conteudo;
-    conteudo << entrada.rdbuf();
-    const std::string texto = conteudo.str();
-    std::vector<std::string> textos;
-    static const std::regex kLinha(R"((\d{2})-(\d{2})-(\d{4}) (\d{2}):(\d{2}):(\d{2}) ([^\r\n]*))");
-    std::size_t pos = 0;
-    while (pos < texto.size()) {
-        const auto fim = texto.find("\r\n", pos);
-        if (fim == std::string::npos) {
-            ADD_FAILURE() << "a line of " << ficheiro << " does not end in CR LF: " << texto.substr(pos);
-            break;
-        }
-        const std::string linha = texto.substr(pos, fim - pos);
-        pos = fim + 2;
-        std::smatch m;
-        if (!std::regex_match(linha, m, kLinha)) {
-            ADD_FAILURE() << "not a debug-log line: \"" << linha << "\"";
-            continue;
-        }
-        std::tm quando{};
-        quando.tm_mday = std::stoi(m[1]);
-        quando.tm_mon = std::stoi(m[2]) - 1;
-        quando.tm_year = std::stoi(m[3]) - 1900;
-        quando.tm_hour = std::stoi(m[4]);
-        quando.tm_min = std::stoi(m[5]);
-        quando.tm_sec = std::stoi(m[6]);
-        quando.tm_isdst = -1;
-        const auto instante = Relogio::from_time_t(std::mktime(&quando));
-        EXPECT_GE(instante, std::chrono::floor<std::chrono::seconds>(desde) - std::chrono::seconds(1))
-            << linha;
-        EXPECT_LE(instante, ate + std::chrono::seconds(1)) << linha;
-        textos.push_back(m[7]);
-    }
-    return textos;
+// Every debug log in a run's folders, relative to it.
+std::set<std::string> registos(const fs::path& pasta) {
+    std::set<std::string> encontrados;
+    std::error_code erro;
+    for (fs::recursive_directory_iterator it(pasta, erro), fim; !erro && it != fim; it.increment(erro))
+        if (it->path().filename() == "DEBUG_PELTA.TXT")
+            encontrados.insert(fs::relative(it->path(), pasta).string());
+    return encontrados;
 }
 
 struct Registo {
@@ -399,9 +296,9 @@ TEST_P(RegistoDeDepuracao, LinhasDoArranqueDaOperacaoEDaSaida) {
     const auto desde = Relogio::now();
     const auto run = correr(caso.cenario, opcoes);
     const auto ate = Relogio::now();
-    const PastaDaCorrida pasta(run);
+    const st::KeptRunFolder pasta(run);
     ASSERT_EQ(0, run.exitCode) << run.describe();
-    ASSERT_FALSE(pasta.caminho().empty()) << run.describe();
+    ASSERT_FALSE(pasta.path().empty()) << run.describe();
     EXPECT_TRUE(st::containsNone(run, {{"event", "msgbox"}}));
     EXPECT_TRUE(st::containsInOrder(run, {{{"event", "hook_returned"},
                                            {"hook", "App_OnEntrar"},
@@ -411,13 +308,13 @@ TEST_P(RegistoDeDepuracao, LinhasDoArranqueDaOperacaoEDaSaida) {
                                           "App_OnOperacao Out 2004", "App_OnSair"};
     std::vector<Json> eventos;
     if (!caso.ficheiro) {
-        EXPECT_EQ(pasta.registos(), std::set<std::string>{});
+        EXPECT_EQ(registos(pasta.path()), std::set<std::string>{});
     } else {
-        for (const auto& l : linhas) eventos.push_back(linhaRegisto(l));
-        EXPECT_EQ(pasta.registos(), std::set<std::string>{caso.ficheiro});
-        EXPECT_EQ(textosDoRegisto(pasta.caminho() / caso.ficheiro, desde, ate), linhas);
+        for (const auto& l : linhas) eventos.push_back(st::logLine(l));
+        EXPECT_EQ(registos(pasta.path()), std::set<std::string>{caso.ficheiro});
+        EXPECT_EQ(st::debugLogTexts(pasta.path() / caso.ficheiro, desde, ate), linhas);
     }
-    EXPECT_TRUE(exatamente(run.eventsOf("log"), eventos));
+    EXPECT_TRUE(st::matchesExactly(run.eventsOf("log"), eventos));
 }
 
 INSTANTIATE_TEST_SUITE_P(PastaDoRegisto, RegistoDeDepuracao,
@@ -439,9 +336,9 @@ TEST(ValidacaoDaLigacao, MesmaEmpresaNadaOutraEmpresaReliga) {
     const auto desde = Relogio::now();
     const auto run = correr("validacao_ligacao.json", opcoes);
     const auto ate = Relogio::now();
-    const PastaDaCorrida pasta(run);
+    const st::KeptRunFolder pasta(run);
     ASSERT_EQ(0, run.exitCode) << run.describe();
-    const auto validacoes = chamadasDe(run, "App_OnConnectionValidate");
+    const auto validacoes = st::hookCalls(run, "App_OnConnectionValidate");
     ASSERT_EQ(5u, validacoes.size()) << run.describe();
     const std::string aviso =
         "Erro. OUTRA Não está configurada para a solução.\r\nA Solução vao ser desactivada.";
@@ -449,41 +346,49 @@ TEST(ValidacaoDaLigacao, MesmaEmpresaNadaOutraEmpresaReliga) {
         "Erro. Não foi possivel estabelecer a ligação à empresa OUTRA.\r\nA Solução vao ser desactivada.";
 
     // The same company, another user: nothing happens and bError comes back False.
-    EXPECT_TRUE(exatamente(validacoes[0].durante, {}));
-    EXPECT_TRUE(st::matches(validacoes[0].depois["args"], {"DEMO", "outro", "<number>", false}));
+    EXPECT_TRUE(st::matchesExactly(validacoes[0].during, {}));
+    EXPECT_TRUE(st::matches(validacoes[0].ended["args"], {"DEMO", "outro", "<number>", false}));
 
     // Another company that cannot be reached: warned, tried, told; bError True.
-    EXPECT_TRUE(exatamente(validacoes[1].durante, {caixaDeErro(kTituloValidacao, aviso),
-                                                   {{"event", "window_shown"}, {"window", kDialogoLigacao}},
-                                                   {{"event", "action"}, {"control", "cmdCancelar"}},
-                                                   {{"event", "window_hidden"}, {"window", kDialogoLigacao}},
-                                                   caixaDeErro("Ligação ao Servidor"),
-                                                   caixaDeErro(kTituloValidacao, falhou)}));
-    EXPECT_TRUE(st::matches(validacoes[1].depois["args"], {"OUTRA", "outro", "<number>", true}));
+    EXPECT_TRUE(
+        st::matchesExactly(validacoes[1].during, {caixaDeErro(kTituloValidacao, aviso),
+                                                  {{"event", "window_shown"}, {"window", kDialogoLigacao}},
+                                                  {{"event", "action"}, {"control", "cmdCancelar"}},
+                                                  {{"event", "window_hidden"}, {"window", kDialogoLigacao}},
+                                                  caixaDeErro("Ligação ao Servidor"),
+                                                  caixaDeErro(kTituloValidacao, falhou)}));
+    EXPECT_TRUE(st::matches(validacoes[1].ended["args"], {"OUTRA", "outro", "<number>", true}));
 
     // The previous company came back: naming it again is no change.
-    EXPECT_TRUE(exatamente(validacoes[2].durante, {}));
-    EXPECT_TRUE(st::matches(validacoes[2].depois["args"], {"DEMO", "demo", "<number>", false}));
+    EXPECT_TRUE(st::matchesExactly(validacoes[2].during, {}));
+    EXPECT_TRUE(st::matches(validacoes[2].ended["args"], {"DEMO", "demo", "<number>", false}));
 
-    // Another company that can be reached: warned, connected; bError False.
-    const auto& ligou = validacoes[3].durante;
-    ASSERT_FALSE(ligou.empty());
-    EXPECT_TRUE(st::matches(ligou.front(), caixaDeErro(kTituloValidacao, aviso))) << ligou.front().dump();
-    EXPECT_TRUE(st::matches(ligou.back(), {{"event", "window_hidden"}, {"window", kDialogoLigacao}}))
-        << ligou.back().dump();
-    EXPECT_EQ(
-        1, std::count_if(ligou.begin(), ligou.end(), [](const Json& e) { return e["event"] == "msgbox"; }));
-    EXPECT_TRUE(st::matches(validacoes[3].depois["args"], {"OUTRA", "outro", "<number>", false}));
+    // Another company that can be reached: warned, connected; OUTRA has no settings file, so the
+    // adapter does not log on: warned again, and the start-up goes on. bError False.
+    const auto valor = [](const char* controlo, const char* texto) -> Json {
+        return {{"event", "action"}, {"action", "set_text"}, {"control", controlo}, {"text", texto}};
+    };
+    EXPECT_TRUE(st::matchesExactly(
+        validacoes[3].during,
+        {caixaDeErro(kTituloValidacao, aviso),
+         {{"event", "window_shown"}, {"window", kDialogoLigacao}},
+         valor("txtServidor", "(sqlite)"),
+         valor("txtBaseDados", "DEMO.db"),
+         valor("txtUtilizador", "demo"),
+         {{"event", "action"}, {"action", "click"}, {"control", "cmdOk"}},
+         {{"event", "window_hidden"}, {"window", kDialogoLigacao}},
+         caixaDeErro("Ligação ao Servidor/Sage Next", "Erro. Não foi possivel ligar ao Sage Next")}));
+    EXPECT_TRUE(st::matches(validacoes[3].ended["args"], {"OUTRA", "outro", "<number>", false}));
 
     // From then on OUTRA is the company compared with.
-    EXPECT_TRUE(exatamente(validacoes[4].durante, {}));
-    EXPECT_TRUE(st::matches(validacoes[4].depois["args"], {"OUTRA", "outro", "<number>", false}));
+    EXPECT_TRUE(st::matchesExactly(validacoes[4].during, {}));
+    EXPECT_TRUE(st::matches(validacoes[4].ended["args"], {"OUTRA", "outro", "<number>", false}));
 
     // The start-up of OUTRA read its settings (none), so the later lines go to the fixed file.
-    ASSERT_FALSE(pasta.caminho().empty());
-    EXPECT_EQ(textosDoRegisto(pasta.caminho() / "DEBUG_PELTA.TXT", desde, ate),
+    ASSERT_FALSE(pasta.path().empty());
+    EXPECT_EQ(st::debugLogTexts(pasta.path() / "DEBUG_PELTA.TXT", desde, ate),
               std::vector<std::string>{"App_OnEntrar False"});
-    EXPECT_EQ(textosDoRegisto(pasta.caminho() / "state" / "lumarck" / "DEBUG_PELTA.TXT", desde, ate),
+    EXPECT_EQ(st::debugLogTexts(pasta.path() / "state" / "lumarck" / "DEBUG_PELTA.TXT", desde, ate),
               (std::vector<std::string>{"App_OnOperacao In 2004", "App_OnOperacao Out 2004", "App_OnSair"}));
 }
 

@@ -1,15 +1,12 @@
 // The start-up of the extension driven by the ERP host: the company check, the settings file, the
-// database reader's log-on dialog, a database that does not open and bad values from the ERP.
+// database reader's log-on dialog, the adapter that does not log on, a database that does not open
+// and bad values from the ERP.
 #include <gtest/gtest.h>
 #include <scenario_testing/scenario_testing.h>
 
 #include <array>
 #include <chrono>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,121 +37,19 @@ st::RunResult correr(const std::string& nome, const st::RunOptions& opcoes = {})
     return run;
 }
 
-// One call of a hook: its "hook" event, what happened during it and its "hook_returned".
-struct Chamada {
-    Json antes;
-    std::vector<Json> durante;
-    Json depois;
-};
-
-std::vector<Chamada> chamadas(const st::RunResult& run, std::string_view gancho) {
-    std::vector<Chamada> encontradas;
-    Chamada* aberta = nullptr;
-    for (const auto& e : run.events) {
-        const std::string tipo = e.value("event", "");
-        if (!aberta) {
-            if (tipo == "hook" && e.value("hook", "") == gancho) {
-                encontradas.push_back({e, {}, Json()});
-                aberta = &encontradas.back();
-            }
-            continue;
-        }
-        if ((tipo == "hook_returned" || tipo == "hook_error") && e.value("hook", "") == gancho) {
-            aberta->depois = e;
-            aberta = nullptr;
-        } else {
-            aberta->durante.push_back(e);
-        }
-    }
-    return encontradas;
-}
-
 std::size_t contar(const st::RunResult& run, const Json& padrao) {
     std::size_t n = 0;
     for (const auto& e : run.events) n += st::matches(e, padrao) ? 1 : 0;
     return n;
 }
 
-// The events, one for one, match the expected ones.
-::testing::AssertionResult exatamente(const std::vector<Json>& eventos, const std::vector<Json>& esperados) {
-    std::string lista;
-    for (const auto& e : eventos) lista += "  " + e.dump() + "\n";
-    if (eventos.size() != esperados.size())
-        return ::testing::AssertionFailure()
-               << esperados.size() << " events expected, " << eventos.size() << " found:\n"
-               << lista;
-    for (std::size_t i = 0; i < eventos.size(); ++i) {
-        std::string porque;
-        if (!st::matches(eventos[i], esperados[i], &porque))
-            return ::testing::AssertionFailure() << "event " << i << ": " << porque << "\n" << lista;
-    }
-    return ::testing::AssertionSuccess();
-}
-
-Json linhaRegisto(const std::string& texto) { return {{"event", "log"}, {"line", "<time> " + texto}}; }
-
 Json caixaDeErro(std::string_view titulo, const std::string& texto = "Erro <any>") {
     return {{"event", "msgbox"}, {"style", 48}, {"title", titulo}, {"text", texto}};
 }
 
-// The run's folder, kept by erp-host for the test to look into and removed afterwards.
-class PastaDaCorrida {
-public:
-    explicit PastaDaCorrida(const st::RunResult& run) {
-        const auto inicio = run.eventsOf("start");
-        if (!inicio.empty()) caminho_ = inicio.front().value("run_dir", "");
-    }
-    ~PastaDaCorrida() {
-        std::error_code erro;
-        if (!caminho_.empty()) fs::remove_all(caminho_, erro);
-    }
-    PastaDaCorrida(const PastaDaCorrida&) = delete;
-    PastaDaCorrida& operator=(const PastaDaCorrida&) = delete;
-    const fs::path& caminho() const { return caminho_; }
-
-private:
-    fs::path caminho_;
-};
-
-// The texts of a debug log's lines; each line must be "dd-MM-yyyy hh:mm:ss text" ending in CR LF,
-// stamped with the local time between `desde` and `ate`.
-std::vector<std::string> textosDoRegisto(const fs::path& ficheiro, Relogio::time_point desde,
-                                         Relogio::time_point ate) {
-    std::ifstream entrada(ficheiro, std::ios::binary);
-    std::ostringstream conteudo;
-    conteudo << entrada.rdbuf();
-    const std::string texto = conteudo.str();
-    std::vector<std::string> textos;
-    static const std::regex kLinha(R"((\d{2})-(\d{2})-(\d{4}) (\d{2}):(\d{2}):(\d{2}) ([^\r\n]*))");
-    std::size_t pos = 0;
-    while (pos < texto.size()) {
-        const auto fim = texto.find("\r\n", pos);
-        if (fim == std::string::npos) {
-            ADD_FAILURE() << "a line of " << ficheiro << " does not end in CR LF: " << texto.substr(pos);
-            break;
-        }
-        const std::string linha = texto.substr(pos, fim - pos);
-        pos = fim + 2;
-        std::smatch m;
-        if (!std::regex_match(linha, m, kLinha)) {
-            ADD_FAILURE() << "not a debug-log line: \"" << linha << "\"";
-            continue;
-        }
-        std::tm quando{};
-        quando.tm_mday = std::stoi(m[1]);
-        quando.tm_mon = std::stoi(m[2]) - 1;
-        quando.tm_year = std::stoi(m[3]) - 1900;
-        quando.tm_hour = std::stoi(m[4]);
-        quando.tm_min = std::stoi(m[5]);
-        quando.tm_sec = std::stoi(m[6]);
-        quando.tm_isdst = -1;
-        const auto instante = Relogio::from_time_t(std::mktime(&quando));
-        EXPECT_GE(instante, std::chrono::floor<std::chrono::seconds>(desde) - std::chrono::seconds(1))
-            << linha;
-        EXPECT_LE(instante, ate + std::chrono::seconds(1)) << linha;
-        textos.push_back(m[7]);
-    }
-    return textos;
+// The adapter does not log on: the start-up warns and goes on.
+Json avisoApiNext() {
+    return caixaDeErro("Ligação ao Servidor/Sage Next", "Erro. Não foi possivel ligar ao Sage Next");
 }
 
 // --- the company check and the reader's completion ------------------------------------------
@@ -172,12 +67,12 @@ TEST_P(ArranqueSemPerguntas, SoEscreveALinhaDoRegisto) {
     const auto& caso = GetParam();
     const auto run = correr(caso.cenario);
     ASSERT_EQ(0, run.exitCode) << run.describe();
-    const auto entradas = chamadas(run, "App_OnEntrar");
+    const auto entradas = st::hookCalls(run, "App_OnEntrar");
     ASSERT_EQ(1u, entradas.size()) << run.describe();
-    EXPECT_TRUE(exatamente(entradas[0].durante,
-                           {linhaRegisto(caso.bError ? "App_OnEntrar True" : "App_OnEntrar False")}));
-    EXPECT_TRUE(st::matches(entradas[0].depois["args"], {"DEMO", "demo", "<number>", caso.bError}))
-        << entradas[0].depois.dump();
+    EXPECT_TRUE(st::matchesExactly(entradas[0].during,
+                                   {st::logLine(caso.bError ? "App_OnEntrar True" : "App_OnEntrar False")}));
+    EXPECT_TRUE(st::matches(entradas[0].ended["args"], {"DEMO", "demo", "<number>", caso.bError}))
+        << entradas[0].ended.dump();
     EXPECT_TRUE(st::containsNone(run, {{"event", "msgbox"}}));
     EXPECT_TRUE(st::containsNone(run, {{"event", "window_shown"}, {"window", kDialogoLigacao}}));
 }
@@ -194,11 +89,13 @@ INSTANTIATE_TEST_SUITE_P(VerificacaoDaEmpresa, ArranqueSemPerguntas,
 struct ComDialogo {
     const char* cenario;
     bool bError;
+    bool semApiNext;  // the adapter cannot log on with the values of this start-up
     friend void PrintTo(const ComDialogo& c, std::ostream* os) { *os << c.cenario; }
 };
 
 // The reader lacks a server, database or user: its dialog is shown once, then the values it gives
-// are used as they are.
+// are used as they are. A start-up that failed does not reach the adapter; one that opened the
+// database but whose adapter cannot log on warns once and goes on.
 class ArranqueComDialogo : public ::testing::TestWithParam<ComDialogo> {};
 
 TEST_P(ArranqueComDialogo, PedeUmaVezEUsaOQueVier) {
@@ -206,25 +103,29 @@ TEST_P(ArranqueComDialogo, PedeUmaVezEUsaOQueVier) {
     const auto run = correr(caso.cenario);
     ASSERT_EQ(0, run.exitCode) << run.describe();
     EXPECT_EQ(1u, contar(run, {{"event", "window_shown"}, {"window", kDialogoLigacao}})) << run.describe();
-    const auto entradas = chamadas(run, "App_OnEntrar");
+    const auto entradas = st::hookCalls(run, "App_OnEntrar");
     ASSERT_EQ(1u, entradas.size()) << run.describe();
+    std::vector<Json> caixas;
+    if (caso.bError) caixas.push_back(caixaDeErro(kTituloLigacao));
+    if (caso.semApiNext) caixas.push_back(avisoApiNext());
     std::vector<Json> esperados{{{"event", "window_shown"}, {"window", kDialogoLigacao}, {"modal", true}},
                                 {{"event", "window_hidden"}, {"window", kDialogoLigacao}}};
-    if (caso.bError) esperados.push_back(caixaDeErro(kTituloLigacao));
-    esperados.push_back(linhaRegisto(caso.bError ? "App_OnEntrar True" : "App_OnEntrar False"));
-    EXPECT_TRUE(st::containsInOrder(entradas[0].durante, esperados));
-    EXPECT_EQ(caso.bError ? 1u : 0u, contar(run, {{"event", "msgbox"}})) << run.describe();
-    EXPECT_TRUE(st::matches(entradas[0].depois["args"], {"DEMO", "demo", "<number>", caso.bError}))
-        << entradas[0].depois.dump();
+    esperados.insert(esperados.end(), caixas.begin(), caixas.end());
+    esperados.push_back(st::logLine(caso.bError ? "App_OnEntrar True" : "App_OnEntrar False"));
+    EXPECT_TRUE(st::containsInOrder(entradas[0].during, esperados));
+    // These boxes and no other in the whole run.
+    EXPECT_TRUE(st::matchesExactly(run.eventsOf("msgbox"), caixas)) << run.describe();
+    EXPECT_TRUE(st::matches(entradas[0].ended["args"], {"DEMO", "demo", "<number>", caso.bError}))
+        << entradas[0].ended.dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(LeitorDaLigacao, ArranqueComDialogo,
-                         ::testing::Values(ComDialogo{"empresa_sem_base_dados.json", false},
-                                           ComDialogo{"sem_ficheiro.json", false},
-                                           ComDialogo{"ficheiro_incompleto.json", false},
-                                           ComDialogo{"completar_servidor.json", true},
-                                           ComDialogo{"completar_utilizador.json", false},
-                                           ComDialogo{"completar_valores.json", false}),
+                         ::testing::Values(ComDialogo{"empresa_sem_base_dados.json", false, true},
+                                           ComDialogo{"sem_ficheiro.json", false, true},
+                                           ComDialogo{"ficheiro_incompleto.json", false, true},
+                                           ComDialogo{"completar_servidor.json", true, false},
+                                           ComDialogo{"completar_utilizador.json", false, false},
+                                           ComDialogo{"completar_valores.json", false, true}),
                          [](const auto& info) {
                              std::string nome = info.param.cenario;
                              return nome.substr(0, nome.find('.'));
@@ -238,17 +139,17 @@ TEST(ArranqueSemFicheiro, RegistoNoFicheiroFixo) {
     const auto desde = Relogio::now();
     const auto run = correr("sem_ficheiro.json", opcoes);
     const auto ate = Relogio::now();
-    const PastaDaCorrida pasta(run);
+    const st::KeptRunFolder pasta(run);
     ASSERT_EQ(0, run.exitCode) << run.describe();
-    ASSERT_FALSE(pasta.caminho().empty()) << run.describe();
-    EXPECT_EQ(textosDoRegisto(pasta.caminho() / "state" / "lumarck" / "DEBUG_PELTA.TXT", desde, ate),
+    ASSERT_FALSE(pasta.path().empty()) << run.describe();
+    EXPECT_EQ(st::debugLogTexts(pasta.path() / "state" / "lumarck" / "DEBUG_PELTA.TXT", desde, ate),
               (std::vector<std::string>{"App_OnEntrar False", "App_OnOperacao In 2004",
                                         "App_OnOperacao Out 2004", "App_OnSair"}));
     EXPECT_TRUE(st::containsInOrder(run, {{{"event", "action"},
                                            {"window", kDialogoLigacao},
                                            {"control", "txtPassword"},
                                            {"text", "********"}}}));
-    EXPECT_FALSE(fs::exists(pasta.caminho() / "shared" / "marvolt" / "PELTA.DEMO"));
+    EXPECT_FALSE(fs::exists(pasta.path() / "shared" / "marvolt" / "PELTA.DEMO"));
     EXPECT_TRUE(st::containsNone(run, {{"event", "file"}, {"path", "<any>PELTA.DEMO"}}));
 }
 
@@ -257,17 +158,18 @@ TEST(ArranqueSemFicheiro, RegistoNoFicheiroFixo) {
 TEST(ArranqueFalhado, BaseDadosQueNaoAbre) {
     const auto run = correr("base_dados_falta.json");
     ASSERT_EQ(0, run.exitCode) << run.describe();
-    const auto entradas = chamadas(run, "App_OnEntrar");
+    const auto entradas = st::hookCalls(run, "App_OnEntrar");
     ASSERT_EQ(1u, entradas.size()) << run.describe();
-    EXPECT_TRUE(exatamente(entradas[0].durante, {caixaDeErro(kTituloLigacao, "Erro <any>FALTA.db<any>"),
-                                                 linhaRegisto("App_OnEntrar True")}));
-    EXPECT_TRUE(st::matches(entradas[0].depois["args"], {"DEMO", "demo", "<number>", true}))
-        << entradas[0].depois.dump();
+    EXPECT_TRUE(st::matchesExactly(
+        entradas[0].during,
+        {caixaDeErro(kTituloLigacao, "Erro <any>FALTA.db<any>"), st::logLine("App_OnEntrar True")}));
+    EXPECT_TRUE(st::matches(entradas[0].ended["args"], {"DEMO", "demo", "<number>", true}))
+        << entradas[0].ended.dump();
     EXPECT_TRUE(st::containsNone(run, {{"event", "window_shown"}, {"window", kDialogoLigacao}}));
     // The host goes on: the next operation and the shut-down do their usual work.
-    EXPECT_TRUE(st::containsInOrder(run, {linhaRegisto("App_OnOperacao In 2004"),
-                                          linhaRegisto("App_OnOperacao Out 2004"),
-                                          linhaRegisto("App_OnSair"),
+    EXPECT_TRUE(st::containsInOrder(run, {st::logLine("App_OnOperacao In 2004"),
+                                          st::logLine("App_OnOperacao Out 2004"),
+                                          st::logLine("App_OnSair"),
                                           {{"event", "end"}, {"ok", true}}}));
     EXPECT_EQ(1u, contar(run, {{"event", "msgbox"}})) << run.describe();
 }
@@ -275,20 +177,21 @@ TEST(ArranqueFalhado, BaseDadosQueNaoAbre) {
 TEST(ArranqueFalhado, CodigoDeEmpresaQueSaiDaPasta) {
     const auto run = correr("empresa_invalida.json");
     ASSERT_EQ(0, run.exitCode) << run.describe();
-    const auto entradas = chamadas(run, "App_OnEntrar");
+    const auto entradas = st::hookCalls(run, "App_OnEntrar");
     const std::vector<std::string> codigos{"A/B", "..", "../DEMO"};
     ASSERT_EQ(codigos.size(), entradas.size()) << run.describe();
     for (std::size_t i = 0; i < codigos.size(); ++i) {
         SCOPED_TRACE(codigos[i]);
-        EXPECT_TRUE(exatamente(entradas[i].durante, {caixaDeErro(kTituloLigacao, "Erro <any>" + codigos[i]),
-                                                     linhaRegisto("App_OnEntrar True")}));
-        EXPECT_TRUE(st::matches(entradas[i].depois["args"], {codigos[i], "demo", "<number>", true}))
-            << entradas[i].depois.dump();
+        EXPECT_TRUE(st::matchesExactly(
+            entradas[i].during,
+            {caixaDeErro(kTituloLigacao, "Erro <any>" + codigos[i]), st::logLine("App_OnEntrar True")}));
+        EXPECT_TRUE(st::matches(entradas[i].ended["args"], {codigos[i], "demo", "<number>", true}))
+            << entradas[i].ended.dump();
     }
     EXPECT_TRUE(st::containsNone(run, {{"event", "hook_error"}}));
-    EXPECT_TRUE(st::containsInOrder(run, {linhaRegisto("App_OnOperacao In 2004"),
-                                          linhaRegisto("App_OnOperacao Out 2004"),
-                                          linhaRegisto("App_OnSair"),
+    EXPECT_TRUE(st::containsInOrder(run, {st::logLine("App_OnOperacao In 2004"),
+                                          st::logLine("App_OnOperacao Out 2004"),
+                                          st::logLine("App_OnSair"),
                                           {{"event", "released"}},
                                           {{"event", "end"}, {"ok", true}}}));
 }
@@ -298,15 +201,15 @@ TEST(ArranqueFalhado, CodigoDeEmpresaQueSaiDaPasta) {
 TEST(ArranqueFalhado, JanelaQueNaoENumero) {
     const auto run = correr("janela_invalida.json");
     ASSERT_EQ(0, run.exitCode) << run.describe();
-    const auto entradas = chamadas(run, "App_OnEntrar");
+    const auto entradas = st::hookCalls(run, "App_OnEntrar");
     ASSERT_EQ(2u, entradas.size()) << run.describe();
-    EXPECT_TRUE(exatamente(entradas[0].durante, {caixaDeErro("App_OnEntrar")}));
-    EXPECT_TRUE(st::matches(entradas[0].depois,
+    EXPECT_TRUE(st::matchesExactly(entradas[0].during, {caixaDeErro("App_OnEntrar")}));
+    EXPECT_TRUE(st::matches(entradas[0].ended,
                             {{"event", "hook_returned"}, {"args", {"DEMO", "demo", "janela", true}}}))
-        << entradas[0].depois.dump();
-    EXPECT_TRUE(exatamente(entradas[1].durante, {linhaRegisto("App_OnEntrar False")}));
-    EXPECT_TRUE(st::matches(entradas[1].depois["args"], {"DEMO", "demo", "<number>", false}))
-        << entradas[1].depois.dump();
+        << entradas[0].ended.dump();
+    EXPECT_TRUE(st::matchesExactly(entradas[1].during, {st::logLine("App_OnEntrar False")}));
+    EXPECT_TRUE(st::matches(entradas[1].ended["args"], {"DEMO", "demo", "<number>", false}))
+        << entradas[1].ended.dump();
 }
 
 }  // namespace

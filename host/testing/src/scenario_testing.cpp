@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <csignal>
+#include <ctime>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -269,6 +270,95 @@ bool matches(const Json& actual, const Json& expected, std::string* why) {
             return ::testing::AssertionFailure()
                    << "event " << i << " matches " << pattern.dump() << ": " << run.events[i].dump();
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult matchesExactly(const std::vector<Json>& events,
+                                          const std::vector<Json>& expected) {
+    // Every event whole: the difference may be in any field.
+    std::string list;
+    for (const auto& e : events) list += "  " + e.dump() + "\n";
+    if (events.size() != expected.size())
+        return ::testing::AssertionFailure()
+               << expected.size() << " events expected, " << events.size() << " found:\n"
+               << list;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        std::string why;
+        if (!matches(events[i], expected[i], &why))
+            return ::testing::AssertionFailure() << "event " << i << ": " << why << "\n" << list;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::vector<HookCall> hookCalls(const RunResult& run, std::optional<std::string_view> hook) {
+    std::vector<HookCall> found;
+    bool open = false;
+    for (const auto& e : run.events) {
+        const std::string kind = e.value("event", "");
+        if (!open) {
+            if (kind == "hook" && (!hook || e.value("hook", "") == *hook)) {
+                found.push_back({e, {}, Json()});
+                open = true;
+            }
+            continue;
+        }
+        auto& call = found.back();
+        if ((kind == "hook_returned" || kind == "hook_error") &&
+            e.value("hook", "") == call.call.value("hook", "")) {
+            call.ended = e;
+            open = false;
+        } else {
+            call.during.push_back(e);
+        }
+    }
+    return found;
+}
+
+Json logLine(const std::string& text) { return {{"event", "log"}, {"line", "<time> " + text}}; }
+
+std::vector<std::string> debugLogTexts(const fs::path& file, std::chrono::system_clock::time_point since,
+                                       std::chrono::system_clock::time_point until) {
+    using Clock = std::chrono::system_clock;
+    const std::string text = readAll(file);
+    std::vector<std::string> texts;
+    static const std::regex kLine(R"((\d{2})-(\d{2})-(\d{4}) (\d{2}):(\d{2}):(\d{2}) ([^\r\n]*))");
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const auto end = text.find("\r\n", pos);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "a line of " << file << " does not end in CR LF: " << text.substr(pos);
+            break;
+        }
+        const std::string line = text.substr(pos, end - pos);
+        pos = end + 2;
+        std::smatch m;
+        if (!std::regex_match(line, m, kLine)) {
+            ADD_FAILURE() << "not a debug-log line of " << file << ": \"" << line << "\"";
+            continue;
+        }
+        std::tm when{};
+        when.tm_mday = std::stoi(m[1]);
+        when.tm_mon = std::stoi(m[2]) - 1;
+        when.tm_year = std::stoi(m[3]) - 1900;
+        when.tm_hour = std::stoi(m[4]);
+        when.tm_min = std::stoi(m[5]);
+        when.tm_sec = std::stoi(m[6]);
+        when.tm_isdst = -1;
+        const auto instant = Clock::from_time_t(std::mktime(&when));
+        EXPECT_GE(instant, std::chrono::floor<std::chrono::seconds>(since) - std::chrono::seconds(1)) << line;
+        EXPECT_LE(instant, until + std::chrono::seconds(1)) << line;
+        texts.push_back(m[7]);
+    }
+    return texts;
+}
+
+KeptRunFolder::KeptRunFolder(const RunResult& run) {
+    const auto start = run.eventsOf("start");
+    if (!start.empty()) path_ = start.front().value("run_dir", "");
+}
+
+KeptRunFolder::~KeptRunFolder() {
+    std::error_code error;
+    if (!path_.empty()) fs::remove_all(path_, error);
 }
 
 }  // namespace scenario_testing

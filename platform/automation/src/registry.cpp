@@ -127,6 +127,8 @@ void setLocalActivator(std::function<ObjectRef(const RegistryEntry&)> activator)
 
 ObjectRef createObject(std::string_view name) {
     Factory factory;
+    std::optional<RegistryEntry> local;
+    std::function<ObjectRef(const RegistryEntry&)> activator;
     {
         std::lock_guard lock(registry().mutex);
         Registry& r = registry();
@@ -137,18 +139,20 @@ ObjectRef createObject(std::string_view name) {
             if (entry->kind == "local") {
                 if (!r.localActivator)
                     raise(errCantCreate, "ActiveX component can't create object: " + std::string(name));
-                RegistryEntry copy = *entry;
-                auto activator = r.localActivator;
-                return activator(copy);
+                local = *entry;
+                activator = r.localActivator;
+            } else {
+                r.loadLibrary(*entry);
+                info = r.findLoaded(name);
+                if (!info)
+                    raise(errCantCreate, "ActiveX component can't create object: " + entry->path +
+                                             " does not register " + std::string(name));
             }
-            r.loadLibrary(*entry);
-            info = r.findLoaded(name);
-            if (!info)
-                raise(errCantCreate, "ActiveX component can't create object: " + entry->path +
-                                         " does not register " + std::string(name));
         }
-        factory = info->factory;
+        if (info) factory = info->factory;
     }
+    // A server may take a while to start: other threads may create objects meanwhile.
+    if (local) return activator(*local);
     ObjectRef object = factory();
     if (!object) raise(errCantCreate, "ActiveX component can't create object: " + std::string(name));
     return object;

@@ -24,6 +24,7 @@
 #include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,5 +68,43 @@ bool matches(const Json& actual, const Json& expected, std::string* why = nullpt
                                            const std::vector<Json>& expected);
 // No event of the transcript matches the pattern.
 ::testing::AssertionResult containsNone(const RunResult& run, const Json& pattern);
+// The events, one for one, match the expected ones: the same number, nothing in between.
+::testing::AssertionResult matchesExactly(const std::vector<Json>& events, const std::vector<Json>& expected);
+
+// One call of a hook: its "hook" event, the events while it ran and its "hook_returned" or
+// "hook_error" (null when the run stopped before it ended).
+struct HookCall {
+    Json call;
+    std::vector<Json> during;
+    Json ended;
+};
+
+// The hook calls of the run, in order; a hook called while another runs is part of that call's
+// `during`. With a hook's name, only the calls of that hook, wherever they are.
+std::vector<HookCall> hookCalls(const RunResult& run, std::optional<std::string_view> hook = std::nullopt);
+
+// The "log" event of a debug-log line with this text, after its time stamp.
+Json logLine(const std::string& text);
+
+// The texts of a debug-log file's lines. Each line must be "dd-MM-yyyy hh:mm:ss text" ending in
+// CR LF, stamped with the local time between `since` and `until` (a second either side): a line
+// that is not adds a test failure.
+std::vector<std::string> debugLogTexts(const std::filesystem::path& file,
+                                       std::chrono::system_clock::time_point since,
+                                       std::chrono::system_clock::time_point until);
+
+// The run's folder of a run made with `keepRunFolder`, removed when this goes; empty when the
+// run named none.
+class KeptRunFolder {
+public:
+    explicit KeptRunFolder(const RunResult& run);
+    ~KeptRunFolder();
+    KeptRunFolder(const KeptRunFolder&) = delete;
+    KeptRunFolder& operator=(const KeptRunFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
 
 }  // namespace scenario_testing

@@ -1,0 +1,29 @@
+#pragma once
+// CBOR written straight from our values into a buffer, with no document built first. It writes
+// what nlohmann::json::to_cbor writes for the same value (smallest heads; a float as float32 when
+// that is exact; NaN and infinities as half floats), so from_cbor reads it back unchanged.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace automation::channel {
+
+class CborWriter {
+public:
+    explicit CborWriter(std::vector<uint8_t>& out) : out_(out) {}
+    void array(std::size_t size);
+    void integer(int64_t value);
+    void natural(uint64_t value);
+    void number(double value);
+    void text(std::string_view value);
+    void boolean(bool value);
+
+private:
+    void head(uint8_t major, uint64_t value);
+    template <class T>
+    void bigEndian(T value);
+
+    std::vector<uint8_t>& out_;
+};
+
+}  // namespace automation::channel

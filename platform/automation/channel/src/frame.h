@@ -1,0 +1,63 @@
+#pragma once
+// Frames on a stream socket: a 4-byte big-endian length, then that many bytes of payload.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+#include "deadline.h"
+
+namespace automation::channel {
+
+inline constexpr std::size_t kFrameHeader = 4;
+// Far above any real message; a longer length is a corrupt or hostile peer, not a big call.
+inline constexpr std::size_t kMaxFramePayload = 64u << 20;
+
+enum class Breakage { Closed, TimedOut, Malformed };
+
+// The connection can no longer be used; what happened decides the caller's error.
+class ChannelBroken : public std::runtime_error {
+public:
+    ChannelBroken(Breakage kind, const char* what) : std::runtime_error(what), kind_(kind) {}
+    Breakage kind() const noexcept { return kind_; }
+
+private:
+    Breakage kind_;
+};
+
+[[noreturn]] void malformed(const char* what);
+
+// One outgoing frame: the codec appends the payload after the reserved header.
+class OutFrame {
+public:
+    OutFrame() : bytes_(kFrameHeader, 0) {}
+    std::vector<uint8_t>& buffer() { return bytes_; }
+    // Writes the header; a payload that is empty or too long is refused.
+    void seal();
+    std::span<const uint8_t> bytes() const { return bytes_; }
+
+private:
+    std::vector<uint8_t> bytes_;
+};
+
+// Writes everything, or throws ChannelBroken. A blocked send ends at the socket's SO_SNDTIMEO.
+void sendAll(int fd, std::span<const uint8_t> bytes, Deadline deadline);
+
+// Buffered reading of frames; one recv usually brings a whole frame.
+class FrameReader {
+public:
+    FrameReader();
+    // The next frame's payload, valid until the next call. Throws ChannelBroken.
+    std::span<const uint8_t> next(int fd, Deadline deadline);
+
+private:
+    void fill(int fd, std::size_t wanted, Deadline deadline);
+    void makeRoom(std::size_t wanted);
+
+    std::vector<uint8_t> buffer_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+};
+
+}  // namespace automation::channel

@@ -1,0 +1,226 @@
+// What a client sees when the server crashes, hangs, cannot start or is sent garbage.
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "automation/channel/client.h"
+#include "automation/channel/errors.h"
+#include "automation/object.h"
+#include "codec.h"
+#include "deadline.h"
+#include "document_frame.h"
+#include "frame.h"
+#include "process_watch.h"
+#include "protocol.h"
+#include "runtime_folder.h"
+#include "socket.h"
+#include "testsupport/temp_dir.h"
+
+namespace {
+
+using namespace automation;
+using namespace std::chrono_literals;
+using channel::serverProcessOf;
+using channeltest::ChannelTest;
+using channeltest::timedFailure;
+using channeltest::waitForExit;
+
+// Sets an environment variable for one test.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) { setenv(name, value.c_str(), 1); }
+    ~ScopedEnv() { unsetenv(name_); }
+
+private:
+    const char* name_;
+};
+
+// A registry file of the test's own, listing local entries for programs that misbehave.
+class ScopedRegistry {
+public:
+    explicit ScopedRegistry(const std::string& classesJson)
+        : file_(dir_ / "registry.json"), env_("LUMARCK_REGISTRY", file_.string()) {
+        std::ofstream(file_) << "{\"classes\": [" << classesJson << "]}";
+        reloadRegistry();
+    }
+    ~ScopedRegistry() { reloadRegistry(); }
+    const testsupport::TempDir& dir() const { return dir_; }
+
+private:
+    testsupport::TempDir dir_{"lumarck-registry"};
+    std::filesystem::path file_;
+    ScopedEnv env_;
+};
+
+std::string localEntry(const std::string& progId, const std::string& path, const std::string& clsid = "{0}") {
+    return "{\"clsid\": \"" + clsid + "\", \"progid\": \"" + progId + "\", \"kind\": \"local\", \"path\": \"" + path +
+           "\"}";
+}
+
+TEST_F(ChannelTest, ACrashedServerGivesAnErrorAndALaterCreateStartsAnother) {
+    auto echo = create();
+    const pid_t first = serverProcessOf(echo);
+    expectKilled(first);
+    const auto took = timedFailure([&] { call(echo, "Crash"); },
+                                   [](const ComError& e) { EXPECT_EQ(e.number(), channel::errServerUnavailable); });
+    EXPECT_LT(took, 5s);
+    EXPECT_TRUE(waitForExit(first, 5s));
+    timedFailure([&] { get(echo, "Pid"); },
+                 [](const ComError& e) { EXPECT_EQ(e.number(), channel::errDisconnected); });
+
+    auto again = create();
+    EXPECT_NE(serverProcessOf(again), first);
+    EXPECT_EQ(call(again, "Echo", "alive").asString(), "alive");
+}
+
+TEST_F(ChannelTest, AServerKilledBetweenCallsIsNoticedByTheNextCreate) {
+    auto echo = create();
+    const pid_t first = serverProcessOf(echo);
+    expectKilled(first);
+    ASSERT_EQ(::kill(first, SIGKILL), 0);
+    ASSERT_TRUE(waitForExit(first, 5s));
+    auto again = create();
+    EXPECT_NE(serverProcessOf(again), first);
+}
+
+TEST_F(ChannelTest, AHungCallFailsAfterTheTimeoutAndALaterCreateStartsAnother) {
+    ScopedEnv timeout("LUMARCK_CALL_TIMEOUT_MS", "300");
+    auto echo = create();
+    const pid_t hung = serverProcessOf(echo);
+    expectKilled(hung);
+    const auto took = timedFailure([&] { call(echo, "Sleep", int32_t{20000}); },
+                                   [](const ComError& e) {
+                                       EXPECT_EQ(e.number(), channel::errCallFailed);
+                                       EXPECT_EQ(e.description(), "The remote procedure call failed.");
+                                   });
+    EXPECT_GE(took, 300ms);
+    EXPECT_LT(took, 2500ms);
+    EXPECT_TRUE(waitForExit(hung, 5s)) << "the hung server was left running";
+
+    auto again = create();
+    EXPECT_NE(serverProcessOf(again), hung);
+    EXPECT_EQ(call(again, "Echo", "fresh").asString(), "fresh");
+}
+
+TEST_F(ChannelTest, AMissingProgramFailsToStart) {
+    ScopedRegistry registry(localEntry("ChannelTest.Missing", "/nonexistent/channel_missing_server"));
+    timedFailure([] { createObject("ChannelTest.Missing"); },
+                 [](const ComError& e) { EXPECT_EQ(e.number(), channel::errServerExecFailure); });
+}
+
+TEST_F(ChannelTest, AProgramThatExitsBeforeReadinessFailsToStart) {
+    ScopedRegistry registry(localEntry("ChannelTest.False", "/bin/false"));
+    const auto took = timedFailure([] { createObject("ChannelTest.False"); },
+                                   [](const ComError& e) { EXPECT_EQ(e.number(), channel::errServerExecFailure); });
+    EXPECT_LT(took, 5s);
+}
+
+TEST_F(ChannelTest, AProgramThatNeverGetsReadyIsKilledAtTheTimeout) {
+    ScopedEnv timeout("LUMARCK_CALL_TIMEOUT_MS", "300");
+    testsupport::TempDir scripts("lumarck-script");
+    const auto script = scripts / "never_ready";
+    const auto pidFile = scripts / "pid";
+    std::ofstream(script) << "#!/bin/sh\necho $$ > " << pidFile.string() << "\nexec sleep 30\n";
+    ::chmod(script.c_str(), 0700);
+    ScopedRegistry registry(localEntry("ChannelTest.Never", script.string()));
+    const auto took = timedFailure([] { createObject("ChannelTest.Never"); },
+                                   [](const ComError& e) { EXPECT_EQ(e.number(), channel::errServerExecFailure); });
+    EXPECT_LT(took, 5s);
+    pid_t started = 0;
+    std::ifstream(pidFile) >> started;
+    ASSERT_GT(started, 0);
+    EXPECT_TRUE(waitForExit(started, 5s));
+    channeltest::reapedExitCode(started);
+}
+
+TEST_F(ChannelTest, AClassTheProgramDoesNotOfferCannotBeCreated) {
+    const std::string program = (testsupport::outputDir() / "channel_test_server").string();
+    ScopedRegistry registry(localEntry("ChannelTest.Echo", program, "{3D6A0C51-7B2E-4F8A-9C41-5E2B7A9D0C11}") + "," +
+                            localEntry("ChannelTest.Unknown", program, "{3D6A0C51-7B2E-4F8A-9C41-5E2B7A9D0CFF}"));
+    auto echo = create();
+    timedFailure([] { createObject("ChannelTest.Unknown"); },
+                 [](const ComError& e) { EXPECT_EQ(e.number(), errCantCreate); });
+    EXPECT_EQ(call(echo, "Echo", "served").asString(), "served");
+}
+
+// Bytes a broken or hostile client might send.
+std::vector<std::vector<uint8_t>> badFrames() {
+    auto frameOf = [](const channel::Json& j) { return channeltest::documentFrame(j); };
+    // 4 million nested one-element arrays: far beyond what a thread's stack can recurse into.
+    std::vector<uint8_t> deep{0x00, 0x3d, 0x09, 0x00};
+    deep.insert(deep.end(), 4000000, 0x81);
+    using channel::Json;
+    auto echoCall = [](Json args) { return Json::array({"call", 1, "Echo", 0, std::move(args)}); };
+    return {
+        {0xff, 0xff, 0xff, 0xff},
+        {0x00, 0x00, 0x00, 0x00},
+        {0x00, 0x00, 0x00, 0x05, 0xff, 0xff, 0xff, 0xff, 0xff},
+        deep,
+        frameOf("not a message"),
+        frameOf(Json{{"op", "hello"}}),
+        frameOf(Json::array({"launch"})),
+        frameOf(Json::array({"hello", "extra"})),
+        frameOf(Json::array({"create", 12})),
+        frameOf(Json::array({"call", 999, "Echo", 0, Json::array()})),
+        frameOf(Json::array({"call", 1, "Echo", 9, Json::array()})),
+        frameOf(echoCall(Json::array({Json::array({99, 1})}))),
+        frameOf(echoCall(Json::array({"ok", Json::array({2, 70000})}))),
+        frameOf(echoCall(Json::array({3000000000LL}))),
+        frameOf(echoCall(Json::array({Json::array({9, 0, 12345})}))),
+    };
+}
+
+// Connects as a raw client, greets and creates (so handle 1 exists), then sends the bad bytes.
+// Answers whether the server dropped the connection.
+bool serverDrops(const std::vector<uint8_t>& bad) {
+    using namespace channel;
+    UniqueFd fd = connectTo(socketPath("channel_test_server"));
+    if (!fd) return false;
+    FrameReader reader;
+    const Deadline deadline = Deadline::after(5s);
+    for (const OutFrame& request : {helloFrame(), createFrame("{3D6A0C51-7B2E-4F8A-9C41-5E2B7A9D0C11}")}) {
+        sendAll(fd.get(), request.bytes(), deadline);
+        reader.next(fd.get(), deadline);
+    }
+    sendAll(fd.get(), bad, deadline);
+    try {
+        reader.next(fd.get(), deadline);
+        return false;
+    } catch (const ChannelBroken& broken) {
+        return broken.kind() == Breakage::Closed;
+    }
+}
+
+TEST_F(ChannelTest, AMalformedFrameDropsOnlyThatConnection) {
+    auto echo = create();
+    const pid_t server = serverProcessOf(echo);
+    const auto frames = badFrames();
+    for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_TRUE(serverDrops(frames[i])) << "frame " << i;
+    {
+        // A frame cut short by the client going away.
+        channel::UniqueFd fd = channel::connectTo(channel::socketPath("channel_test_server"));
+        const uint8_t partial[] = {0x00, 0x00, 0x00, 0x64, 0xa1};
+        ASSERT_EQ(::send(fd.get(), partial, sizeof partial, MSG_NOSIGNAL), static_cast<ssize_t>(sizeof partial));
+    }
+    EXPECT_EQ(CLng(get(echo, "Pid")), server);
+    EXPECT_EQ(call(echo, "Echo", "still here").asString(), "still here");
+}
+
+TEST(ChannelTimeout, ComesFromTheEnvironmentWithADefault) {
+    unsetenv("LUMARCK_CALL_TIMEOUT_MS");
+    EXPECT_EQ(channel::callTimeout(), 30000ms);
+    setenv("LUMARCK_CALL_TIMEOUT_MS", "250", 1);
+    EXPECT_EQ(channel::callTimeout(), 250ms);
+    for (const char* bad : {"", "abc", "-5", "0", "12x"}) {
+        setenv("LUMARCK_CALL_TIMEOUT_MS", bad, 1);
+        EXPECT_EQ(channel::callTimeout(), 30000ms) << bad;
+    }
+    unsetenv("LUMARCK_CALL_TIMEOUT_MS");
+}
+
+}  // namespace
