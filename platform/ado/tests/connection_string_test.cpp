@@ -43,8 +43,8 @@ TEST_P(OdbcMapping, MapsToTheSqlServerOdbcString) {
 }
 
 const MappingCase kMappings[] = {
-    {"UserAndPassword", "Provider=SQLOLEDB.1;Data Source=SRV01\\SAGE;Initial Catalog=PELTA;User ID=sa;Password=abc",
-     "DRIVER={FreeTDS};SERVER=SRV01\\SAGE;DATABASE=PELTA;UID=sa;PWD={abc};ClientCharset=UTF-8;TDS_Version=7.4"},
+    {"UserAndPassword", "Provider=SQLOLEDB.1;Data Source=SRV01\\ERP;Initial Catalog=PELTA;User ID=sa;Password=abc",
+     "DRIVER={FreeTDS};SERVER=SRV01\\ERP;DATABASE=PELTA;UID=sa;PWD={abc};ClientCharset=UTF-8;TDS_Version=7.4"},
     {"QuotedPasswordWithSemicolonAndQuote", "Data Source=srv;Initial Catalog=db;User ID=u;Password='a;b''c'",
      "DRIVER={FreeTDS};SERVER=srv;DATABASE=db;UID=u;PWD={a;b'c};ClientCharset=UTF-8;TDS_Version=7.4"},
     {"BraceInPasswordDoubled", "Data Source=srv;Initial Catalog=db;User ID=u;Password=\"x}y\"\"z\"",
