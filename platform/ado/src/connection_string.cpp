@@ -20,7 +20,7 @@ std::string_view trimmed(std::string_view s) {
 [[noreturn]] void malformed() {
     // Never echoes the text: it may hold a password.
     err::raise(err::kBadConnectionString,
-               "Format of the initialization string does not conform to the OLE DB specification.");
+               "Format of the initialization string is not valid.");
 }
 
 class Parser {
