@@ -7,6 +7,7 @@
 #include "demo_session.h"
 #include "lumarck/queries/document_sql.h"
 #include "lumarck/queries/sql_text.h"
+#include "fixed_sql.h"
 
 namespace lumarck::DalComandos {
 namespace {
@@ -233,23 +234,7 @@ TEST_F(DalComandosDemo, PrintRecordTexts) {
     EXPECT_EQ(column(run("SELECT * FROM IMPRESSA"), "UTILIZ"), Strings{"demo"});
 }
 
-// The selection list of internal documents to import, as the import sends it.
-std::string internalDocumentsOf(const std::string& cliente) {
-    return "       SELECT       DOCGCCAB.TPDOC+'|'+CONVERT(NVARCHAR(10), DOCGCCAB.NNUMDOC)+'|'+ "
-           "DOCGCCAB.SERIE "
-           "+'|'+CONVERT(NVARCHAR(4), DOCGCCAB.ANO) AS PRKEY, "
-           "             DOCGCCAB.TPDOC AS Tipo, DOCGCCAB.NNUMDOC AS Número, DOCGCCAB.SERIE AS Serie, "
-           "DOCGCCAB.ANO AS Ano, "
-           "             DOCGCCAB.TERCEIRO AS Cliente, CLIENTES.NOME AS Nome, DOCGCCAB.DATA AS [Data], "
-           "DOCGCCAB.TOTDOC AS [V.Total]"
-           "FROM         DOCGCCAB "
-           "                 LEFT OUTER JOIN CLCLIE"
-           "                   ON CLCLIE.CODIGO = DOCGCCAB.TERCEIRO"
-           "                 LEFT OUTER JOIN CLIENTES "
-           "                   ON CLIENTES.CODIGO = DOCGCCAB.TERCEIRO "
-           "WHERE        AREAG=0 AND [CONVERT]=0 AND NVIAS>=0 AND CLCLIE.CL01=" +
-           sqltext::literal(cliente) + " " + "ORDER BY     DOCGCCAB.DATA ";
-}
+using lumarck::fixedsql::internalDocumentsOf;
 
 TEST_F(DalComandosDemo, InternalDocumentsToImport) {
     const auto c001 = run(internalDocumentsOf("C001"));

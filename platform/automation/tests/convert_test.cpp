@@ -3,19 +3,13 @@
 #include "automation/com_error.h"
 #include "automation/convert.h"
 #include "automation/locale.h"
+#include "testsupport/com_error.h"
 
 using namespace automation;
 
 namespace {
 
-int32_t errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ComError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testsupport::errorOf;
 
 class ConvertTest : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "automation/object.h"
+#include "testsupport/com_error.h"
 
 using namespace automation;
 
@@ -40,14 +41,7 @@ private:
     std::string nome_;
 };
 
-int32_t errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ComError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testsupport::errorOf;
 
 }  // namespace
 

@@ -6,19 +6,13 @@
 #include "automation/collection.h"
 #include "automation/registry.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/com_error.h"
 
 using namespace automation;
 
 namespace {
 
-int32_t errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ComError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testsupport::errorOf;
 
 class RegistryTest : public ::testing::Test {
 protected:

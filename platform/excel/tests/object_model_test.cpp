@@ -9,6 +9,7 @@
 #include "excel/application.h"
 #include "saved_workbook.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/com_error.h"
 
 namespace {
 
@@ -20,14 +21,7 @@ using exceltest::SavedWorkbook;
 
 ObjectRef object(const Variant& v) { return v.asObject(); }
 
-int32_t errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ComError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testsupport::errorOf;
 
 class ExcelObjectModelTest : public ::testing::Test {
 protected:

@@ -16,6 +16,7 @@
 
 #include "company.h"
 #include "company_routes.h"
+#include "fixed_sql.h"
 #include "testsupport/temp_dir.h"
 
 namespace lumarck::DalComandos {
@@ -124,23 +125,7 @@ CriteriosEtiquetasProducao producao(const std::string& desde, const std::string&
             encomendas, artigos};
 }
 
-// The import's list of internal documents, as the import sends it.
-std::string internalDocumentsOf(const std::string& cliente) {
-    return "       SELECT       DOCGCCAB.TPDOC+'|'+CONVERT(NVARCHAR(10), DOCGCCAB.NNUMDOC)+'|'+ "
-           "DOCGCCAB.SERIE "
-           "+'|'+CONVERT(NVARCHAR(4), DOCGCCAB.ANO) AS PRKEY, "
-           "             DOCGCCAB.TPDOC AS Tipo, DOCGCCAB.NNUMDOC AS Número, DOCGCCAB.SERIE AS Serie, "
-           "DOCGCCAB.ANO AS Ano, "
-           "             DOCGCCAB.TERCEIRO AS Cliente, CLIENTES.NOME AS Nome, DOCGCCAB.DATA AS [Data], "
-           "DOCGCCAB.TOTDOC AS [V.Total]"
-           "FROM         DOCGCCAB "
-           "                 LEFT OUTER JOIN CLCLIE"
-           "                   ON CLCLIE.CODIGO = DOCGCCAB.TERCEIRO"
-           "                 LEFT OUTER JOIN CLIENTES "
-           "                   ON CLIENTES.CODIGO = DOCGCCAB.TERCEIRO "
-           "WHERE        AREAG=0 AND [CONVERT]=0 AND NVIAS>=0 AND CLCLIE.CL01=" +
-           sqltext::literal(cliente) + " " + "ORDER BY     DOCGCCAB.DATA ";
-}
+using lumarck::fixedsql::internalDocumentsOf;
 
 std::string crlf(std::initializer_list<std::string> lines) {
     std::string text;
