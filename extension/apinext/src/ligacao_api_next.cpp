@@ -9,8 +9,6 @@
 #include "automation/object.h"
 #include "automation/registry.h"
 #include "forms/msgbox.h"
-#include "lumarck/solucao/modulos.h"
-#include "lumarck/solucao/solucao.h"
 
 namespace lumarck {
 namespace {
@@ -44,63 +42,59 @@ void informar(std::string_view estado) {
                   kTituloInterruptor);
 }
 
-void ligarAPedido(EstadoSolucao& estado) {
-    pLigarApiNext(estado, estado.ficheiroConfiguracao);
-    if (estado.apiLigada) informar("ligada.");
-}
-
-void desligarAPedido(EstadoSolucao& estado) {
-    pDesligarApiNext(estado);
-    // The server process ends once it holds no other object.
-    estado.apiNext = nullptr;
-    informar("desligada.");
-}
-
-const Registo registo = registarLigacaoApiNext({
-    .ligar = [](Solucao& solucao) { pLigarApiNext(solucao.estado(), solucao.estado().ficheiroConfiguracao); },
-    .desligar = [](Solucao& solucao) { pDesligarApiNext(solucao.estado()); },
-    .ligarDesligar = [](Solucao& solucao) { ConnectDisconnectApiNext(solucao.estado()); },
-});
-
 }  // namespace
 
-bool pLigarApiNext(EstadoSolucao& estado, const std::string& ficheiro) {
+ModuloApiNext::ModuloApiNext(const Sessao& sessao, Registos& registos) : sessao_(sessao) {
+    registos.ligacaoAdaptador({
+        .ligar = [this] { pLigarApiNext(sessao_.ficheiroConfiguracao()); },
+        .desligar = [this] { pDesligarApiNext(); },
+        .ligarDesligar = [this] { ConnectDisconnectApiNext(); },
+        .ligada = [this] { return ligada_; },
+    });
+}
+
+bool ModuloApiNext::pLigarApiNext(const std::string& ficheiro) {
     ativarServidoresLocais();
-    estado.apiNext = automation::createObject(kClsidSageNextApi);
-    automation::let(estado.apiNext, "VersaoNext", std::string(kVersaoNext));
-    if (automation::CBool(automation::call(estado.apiNext, "Iniciar", ficheiro))) {
-        automation::set(estado.apiNext, "DataAccess", estado.dataAccess);
-        estado.apiLigada = true;
+    apiNext_ = automation::createObject(kClsidSageNextApi);
+    automation::let(apiNext_, "VersaoNext", std::string(kVersaoNext));
+    if (automation::CBool(automation::call(apiNext_, "Iniciar", ficheiro))) {
+        automation::set(apiNext_, "DataAccess", automation::ObjectRef(sessao_.dataAccess()));
+        ligada_ = true;
     } else {
         forms::MsgBox(kLogOnFalhou, forms::vbExclamation, kTituloLogOn);
     }
     return true;
 }
 
-bool pDesligarApiNext(EstadoSolucao& estado) {
+bool ModuloApiNext::pDesligarApiNext() {
     try {
-        automation::call(estado.apiNext, "Terminar");
+        automation::call(apiNext_, "Terminar");
     } catch (const automation::ComError& erro) {
         // A dead server keeps nothing to log off; forgetting it lets the user connect again.
         if (servidorPerdido(erro)) {
-            estado.apiNext = nullptr;
-            estado.apiLigada = false;
+            apiNext_ = nullptr;
+            ligada_ = false;
         }
         throw;
     }
-    estado.apiLigada = false;
+    ligada_ = false;
     return true;
 }
 
-void ConnectDisconnectApiNext(EstadoSolucao& estado) {
-    const bool ligada = estado.apiLigada;
+void ModuloApiNext::ConnectDisconnectApiNext() {
+    const bool ligada = ligada_;
     if (forms::MsgBox(pergunta(ligada), forms::vbYesNo | forms::vbQuestion, kTituloInterruptor) !=
         forms::vbYes)
         return;
-    if (ligada)
-        desligarAPedido(estado);
-    else
-        ligarAPedido(estado);
+    if (ligada) {
+        pDesligarApiNext();
+        // The server process ends once it holds no other object.
+        apiNext_ = nullptr;
+        informar("desligada.");
+    } else {
+        pLigarApiNext(sessao_.ficheiroConfiguracao());
+        if (ligada_) informar("ligada.");
+    }
 }
 
 }  // namespace lumarck

@@ -105,7 +105,13 @@ protected:
     void SetUp() override {
         diario() = {};
         ficheiros_ = demo::createCompany(demo::defaultCompanyFolder(), "DEMO", {.overwrite = true});
-        solucao_ = std::make_shared<Solucao>();
+        solucao_ = std::make_shared<Solucao>([this](const Sessao& sessao, Registos& registos) {
+            Modulos modulos;
+            auto modulo = std::make_unique<ModuloApiNext>(sessao, registos);
+            modulo_ = modulo.get();
+            modulos.push_back(std::move(modulo));
+            return modulos;
+        });
     }
 
     void TearDown() override {
@@ -153,16 +159,18 @@ protected:
     // Logged on at start-up, with what that wrote cleared.
     void ligadoNoArranque() {
         ASSERT_EQ(entrar(), Variant(false));
-        ASSERT_TRUE(estado().apiLigada);
+        ASSERT_TRUE(modulo().ligada());
         chamadas().clear();
     }
 
-    EstadoSolucao& estado() { return solucao_->estado(); }
-    std::string ficheiro() const { return solucao_->estado().ficheiroConfiguracao; }
+    const ModuloApiNext& modulo() const { return *modulo_; }
+    ObjectRef dataAccess() const { return ObjectRef(solucao_->sessao().dataAccess()); }
+    std::string ficheiro() const { return solucao_->sessao().ficheiroConfiguracao(); }
 
     forms::Interaction::Session sessao_ = driver().activate();
     demo::CompanyFiles ficheiros_;
     std::shared_ptr<Solucao> solucao_;
+    ModuloApiNext* modulo_ = nullptr;
 };
 
 TEST_F(LigacaoApiNext, StartUpLogsOnWithTheSettingsFileThenHandsOverTheDataAccessObject) {
@@ -170,10 +178,10 @@ TEST_F(LigacaoApiNext, StartUpLogsOnWithTheSettingsFileThenHandsOverTheDataAcces
     EXPECT_EQ(automation::nativePath(ficheiro()), ficheiros_.settings);
     EXPECT_EQ(chamadas(), (std::vector<std::string>{"1 VersaoNext 1GCO2022_40", "1 Iniciar " + ficheiro(),
                                                     "1 DataAccess"}));
-    EXPECT_EQ(diario().dataAccess, ObjectRef(estado().dataAccess));
+    EXPECT_EQ(diario().dataAccess, dataAccess());
     EXPECT_NE(diario().dataAccess, nullptr);
-    EXPECT_TRUE(estado().apiLigada);
-    EXPECT_NE(estado().apiNext, nullptr);
+    EXPECT_TRUE(modulo().ligada());
+    EXPECT_NE(modulo().adaptador(), nullptr);
     EXPECT_TRUE(caixas().empty());
 }
 
@@ -182,11 +190,11 @@ TEST_F(LigacaoApiNext, AFailedLogOnAtStartUpWarnsOnceAndTheStartUpGoesOn) {
     responder(forms::vbOK);
     EXPECT_EQ(entrar(), Variant(false));
     esperarCaixas({{forms::vbExclamation, std::string(kTituloLogOn), std::string(kLogOnFalhou)}});
-    EXPECT_FALSE(estado().apiLigada);
+    EXPECT_FALSE(modulo().ligada());
     // The adapter that did not log on stays, without the data-access object.
-    EXPECT_NE(estado().apiNext, nullptr);
+    EXPECT_NE(modulo().adaptador(), nullptr);
     EXPECT_EQ(chamadas(), (std::vector<std::string>{"1 VersaoNext 1GCO2022_40", "1 Iniciar " + ficheiro()}));
-    EXPECT_EQ(DalComandos::GetDataAccess(), estado().dataAccess);
+    EXPECT_EQ(ObjectRef(DalComandos::GetDataAccess()), dataAccess());
 }
 
 TEST_F(LigacaoApiNext, AnErrorOfTheLogOnFailsTheStartUp) {
@@ -194,7 +202,7 @@ TEST_F(LigacaoApiNext, AnErrorOfTheLogOnFailsTheStartUp) {
     responder(forms::vbOK);
     EXPECT_EQ(entrar(), Variant(true));
     esperarCaixas({{forms::vbExclamation, "Ligação ao Servidor", "Erro Base de dados inacessível"}});
-    EXPECT_FALSE(estado().apiLigada);
+    EXPECT_FALSE(modulo().ligada());
     // The query module is not given the object: the start-up stopped before that step.
     EXPECT_EQ(DalComandos::GetDataAccess(), nullptr);
 }
@@ -204,7 +212,7 @@ TEST_F(LigacaoApiNext, AServerThatCannotBeCreatedFailsTheStartUp) {
     responder(forms::vbOK);
     EXPECT_EQ(entrar(), Variant(true));
     esperarCaixas({{forms::vbExclamation, "Ligação ao Servidor", "Erro Server execution failed"}});
-    EXPECT_EQ(estado().apiNext, nullptr);
+    EXPECT_EQ(modulo().adaptador(), nullptr);
 }
 
 TEST_F(LigacaoApiNext, AnsweredNoNothingChanges) {
@@ -213,8 +221,8 @@ TEST_F(LigacaoApiNext, AnsweredNoNothingChanges) {
     operacao2015();
     esperarCaixas({{kPergunta, std::string(kTitulo), std::string(kLigadaDesligar)}});
     EXPECT_TRUE(chamadas().empty());
-    EXPECT_TRUE(estado().apiLigada);
-    EXPECT_NE(estado().apiNext, nullptr);
+    EXPECT_TRUE(modulo().ligada());
+    EXPECT_NE(modulo().adaptador(), nullptr);
 }
 
 TEST_F(LigacaoApiNext, AnsweredNoWhileOffNothingIsCreated) {
@@ -238,8 +246,8 @@ TEST_F(LigacaoApiNext, DisconnectLogsOffAndReleasesTheAdapter) {
     esperarCaixas({{kPergunta, std::string(kTitulo), std::string(kLigadaDesligar)},
                    {forms::vbInformation, std::string(kTitulo), std::string(kAgoraDesligada)}});
     EXPECT_EQ(chamadas(), (std::vector<std::string>{"1 Terminar", "1 released"}));
-    EXPECT_FALSE(estado().apiLigada);
-    EXPECT_EQ(estado().apiNext, nullptr);
+    EXPECT_FALSE(modulo().ligada());
+    EXPECT_EQ(modulo().adaptador(), nullptr);
 }
 
 TEST_F(LigacaoApiNext, ConnectAgainMakesANewAdapterAndLogsItOn) {
@@ -253,8 +261,8 @@ TEST_F(LigacaoApiNext, ConnectAgainMakesANewAdapterAndLogsItOn) {
     EXPECT_EQ(caixas().at(3).style, forms::vbInformation);
     EXPECT_EQ(chamadas(), (std::vector<std::string>{"2 VersaoNext 1GCO2022_40", "2 Iniciar " + ficheiro(),
                                                     "2 DataAccess"}));
-    EXPECT_TRUE(estado().apiLigada);
-    EXPECT_EQ(diario().dataAccess, ObjectRef(estado().dataAccess));
+    EXPECT_TRUE(modulo().ligada());
+    EXPECT_EQ(diario().dataAccess, dataAccess());
 }
 
 TEST_F(LigacaoApiNext, AFailedConnectOnlyWarnsAndTheNextAttemptMakesAnotherAdapter) {
@@ -276,15 +284,15 @@ TEST_F(LigacaoApiNext, AFailedConnectOnlyWarnsAndTheNextAttemptMakesAnotherAdapt
     EXPECT_EQ(chamadas(), (std::vector<std::string>{"1 released", "2 VersaoNext 1GCO2022_40",
                                                     "2 Iniciar " + ficheiro(), "2 released",
                                                     "3 VersaoNext 1GCO2022_40", "3 Iniciar " + ficheiro()}));
-    EXPECT_FALSE(estado().apiLigada);
+    EXPECT_FALSE(modulo().ligada());
 }
 
 TEST_F(LigacaoApiNext, ShutDownLogsOffButKeepsTheAdapter) {
     ligadoNoArranque();
     sair();
     EXPECT_EQ(chamadas(), std::vector<std::string>{"1 Terminar"});
-    EXPECT_FALSE(estado().apiLigada);
-    EXPECT_NE(estado().apiNext, nullptr);
+    EXPECT_FALSE(modulo().ligada());
+    EXPECT_NE(modulo().adaptador(), nullptr);
     sair();
     EXPECT_EQ(chamadas(), std::vector<std::string>{"1 Terminar"});
     solucao_.reset();
@@ -305,7 +313,7 @@ TEST_F(LigacaoApiNext, AfterADisconnectTheShutDownDoesNotLogOff) {
 
 TEST_F(LigacaoApiNext, TheSwitchLetsItsErrorsThroughAndAFailedDisconnectChangesNothing) {
     ligadoNoArranque();
-    const auto adaptador = estado().apiNext;
+    const auto adaptador = modulo().adaptador();
     diario().aoTerminar = ComError(-2147467259, "Sessão ocupada", "cNextDocComercial::ApiTermina");
     responder(forms::vbYes);
     try {
@@ -316,8 +324,8 @@ TEST_F(LigacaoApiNext, TheSwitchLetsItsErrorsThroughAndAFailedDisconnectChangesN
         EXPECT_EQ(e.description(), "Sessão ocupada");
     }
     EXPECT_EQ(caixas().size(), 1u);
-    EXPECT_TRUE(estado().apiLigada);
-    EXPECT_EQ(estado().apiNext, adaptador);
+    EXPECT_TRUE(modulo().ligada());
+    EXPECT_EQ(modulo().adaptador(), adaptador);
 }
 
 TEST_F(LigacaoApiNext, AFailedDisconnectFromTheMenuIsTheOperationsMessage) {
@@ -328,7 +336,7 @@ TEST_F(LigacaoApiNext, AFailedDisconnectFromTheMenuIsTheOperationsMessage) {
     operacao2015();
     esperarCaixas({{kPergunta, std::string(kTitulo), std::string(kLigadaDesligar)},
                    {forms::vbExclamation, "App_OnOperacao", "Erro Sessão ocupada"}});
-    EXPECT_TRUE(estado().apiLigada);
+    EXPECT_TRUE(modulo().ligada());
     // The next attempt asks to disconnect again.
     diario().aoTerminar.reset();
     responder(forms::vbNo);
@@ -345,13 +353,13 @@ TEST_P(ServidorPerdido, TheDeadAdapterIsDroppedSoTheUserCanConnectAgain) {
     operacao2015();
     EXPECT_EQ(caixas().at(1).title, "App_OnOperacao");
     EXPECT_EQ(caixas().at(1).text, "Erro The RPC server is unavailable.");
-    EXPECT_FALSE(estado().apiLigada);
-    EXPECT_EQ(estado().apiNext, nullptr);
+    EXPECT_FALSE(modulo().ligada());
+    EXPECT_EQ(modulo().adaptador(), nullptr);
     diario().aoTerminar.reset();
     operacao2015();
     EXPECT_EQ(caixas().at(2).text, kDesligadaLigar);
     EXPECT_EQ(caixas().at(3).text, kAgoraLigada);
-    EXPECT_TRUE(estado().apiLigada);
+    EXPECT_TRUE(modulo().ligada());
     EXPECT_EQ(diario().criados, 2);
 }
 
@@ -367,11 +375,11 @@ TEST_F(LigacaoApiNext, AShutDownWithTheServerGoneLeavesTheInterfaceOff) {
     responder(forms::vbOK);
     sair();
     EXPECT_EQ(caixas().at(0).title, "App_OnSair");
-    EXPECT_FALSE(estado().apiLigada);
+    EXPECT_FALSE(modulo().ligada());
     // A second shut-down has nothing left to log off and closes the database.
     sair();
     EXPECT_EQ(caixas().size(), 1u);
-    EXPECT_EQ(estado().dataAccess, nullptr);
+    EXPECT_EQ(dataAccess(), nullptr);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "lumarck/solucao/solucao.h"
 #include "lumarck/solucao/string_ligacao.h"
 #include "objetos_ostrelim.h"
-#include "tabela_modulos.h"
+#include "lumarck/solucao/estado.h"
 
 namespace lumarck {
 namespace {
@@ -19,15 +19,15 @@ constexpr std::string_view kTituloLigacao = "Ligação ao Servidor";
 constexpr std::string_view kTituloValidacao = "Validação da ligação ao Servidor";
 constexpr std::string_view kDesactivada = "\r\nA Solução vao ser desactivada.";
 
-void lerValores(maker::OstrelimLeitorLigacao& leitor, EstadoSolucao& estado) {
-    estado.servidorBD = leitor.ServidorBD();
-    estado.baseDadosBD = leitor.BaseDadosBD();
-    estado.utilizadorBD = leitor.UtilizadorBD();
-    estado.passwordBD = leitor.PasswordBD();
+void lerValores(maker::OstrelimLeitorLigacao& leitor, LigacaoBD& ligacao) {
+    ligacao.servidor = leitor.ServidorBD();
+    ligacao.baseDados = leitor.BaseDadosBD();
+    ligacao.utilizador = leitor.UtilizadorBD();
+    ligacao.password = leitor.PasswordBD();
 }
 
-bool faltaValor(const EstadoSolucao& estado) {
-    return estado.baseDadosBD.empty() || estado.servidorBD.empty() || estado.utilizadorBD.empty();
+bool faltaValor(const LigacaoBD& ligacao) {
+    return ligacao.baseDados.empty() || ligacao.servidor.empty() || ligacao.utilizador.empty();
 }
 
 }  // namespace
@@ -41,19 +41,22 @@ Solucao::Identidade Solucao::identidadeDe(const V& sEmpresa, const V& sUtilizado
 }
 
 void Solucao::adoptar(const Identidade& identidade) {
-    estado_.utilizador = identidade.utilizador;
-    estado_.empresa = identidade.empresa;
-    estado_.janela = identidade.janela;
+    estado_->utilizador = identidade.utilizador;
+    estado_->empresa = identidade.empresa;
+    estado_->janela = identidade.janela;
 }
 
 Solucao::Identidade Solucao::identidade() const {
-    return {estado_.utilizador, estado_.empresa, estado_.janela};
+    return {estado_->utilizador, estado_->empresa, estado_->janela};
 }
 
 void Solucao::App_OnEntrar(V& sEmpresa, V& sUtilizador, V& HandleJanela, V& bError) {
     // Until the connection answers, the start-up has failed: an error half-way must not pass for success.
     bError = true;
-    adoptar(identidadeDe(sEmpresa, sUtilizador, HandleJanela));
+    // The user and the company are kept even when the window handle does not convert.
+    estado_->utilizador = automation::CStr(sUtilizador);
+    estado_->empresa = automation::CStr(sEmpresa);
+    estado_->janela = automation::CLng(HandleJanela);
     bError = !pLigarServidor();
     escreveLog("App_OnEntrar " + automation::CStr(bError));
 }
@@ -67,48 +70,46 @@ bool Solucao::pLigarServidor() {
 bool Solucao::pLigarServidorSemTrap() {
     pLerConfiguracao();
     // A file that names its database belongs to one ERP company only.
-    if (!estado_.baseDadosBD.empty() && estado_.empresaApiNext != estado_.empresa) return false;
-    if (!pLigarBaseDados(estado_.ficheiroConfiguracao)) return false;
-    if (auto ligacao = ligacaoApiNext(); ligacao.ligar) ligacao.ligar(*this);
-    DalComandos::SetDataAccess(estado_.dataAccess);
+    if (!estado_->ligacaoBD.baseDados.empty() && estado_->empresaApiNext != estado_->empresa) return false;
+    if (!pLigarBaseDados(estado_->ficheiroConfiguracao)) return false;
+    if (const auto ligar = registos_.ligacaoAdaptador().ligar) ligar();
+    DalComandos::SetDataAccess(estado_->dataAccess);
     return true;
 }
 
 void Solucao::pLerConfiguracao() {
     const std::string pasta = pastaConfiguracao(forms::libraryFolderOf(&pastaConfiguracao));
-    estado_.ficheiroConfiguracao = caminhoConfiguracao(pasta, estado_.empresa);
-    const Configuracao lida = lerConfiguracao(estado_.ficheiroConfiguracao);
-    estado_.utilizadorBD = lida.utilizador;
-    estado_.passwordBD = lida.password;
-    estado_.servidorBD = lida.servidor;
-    estado_.baseDadosBD = lida.baseDados;
-    estado_.empresaApiNext = lida.empresaApiNext;
-    estado_.pastaLog = lida.pastaLog;
-    estado_.destinos = lida.destinos;
-    estado_.mapas = lida.mapas;
+    estado_->ficheiroConfiguracao = caminhoConfiguracao(pasta, estado_->empresa);
+    const Configuracao lida = lerConfiguracao(estado_->ficheiroConfiguracao);
+    estado_->ligacaoBD = {lida.servidor, lida.baseDados, lida.utilizador, lida.password};
+    estado_->empresaApiNext = lida.empresaApiNext;
+    estado_->pastaLog = lida.pastaLog;
+    estado_->destinos = lida.destinos;
+    estado_->mapas = lida.mapas;
 }
 
 bool Solucao::pLigarBaseDados(const std::string& ficheiro) {
-    estado_.dataAccess = novoOstrelim<maker::OstrelimDataAccess>();
+    estado_->dataAccess = novoOstrelim<maker::OstrelimDataAccess>();
     auto leitor = novoOstrelim<maker::OstrelimLeitorLigacao>();
     leitor->LerFicheiro(ficheiro);
-    lerValores(*leitor, estado_);
-    if (faltaValor(estado_)) {
+    LigacaoBD& valores = estado_->ligacaoBD;
+    lerValores(*leitor, valores);
+    if (faltaValor(valores)) {
         // The reader asks for what is missing; what it then gives is used as it is.
         leitor->Preparar(0);
         leitor->Completar();
-        lerValores(*leitor, estado_);
+        lerValores(*leitor, valores);
     }
     const std::string ligacao =
-        pCriarStringLigacao("MSDataShape", "SQLOLEDB", estado_.servidorBD, estado_.baseDadosBD,
-                            estado_.utilizadorBD, estado_.passwordBD);
+        pCriarStringLigacao("MSDataShape", "SQLOLEDB", valores.servidor, valores.baseDados,
+                            valores.utilizador, valores.password);
     bool ok = false;
-    estado_.dataAccess->AbrirLigacao(ligacao, ok);
+    estado_->dataAccess->AbrirLigacao(ligacao, ok);
     return ok;
 }
 
 bool Solucao::pDesligarBaseDados() {
-    if (auto dataAccess = std::exchange(estado_.dataAccess, nullptr)) {
+    if (auto dataAccess = std::exchange(estado_->dataAccess, nullptr)) {
         try {
             bool ok = false;
             dataAccess->FecharLigacao(ok);
@@ -120,19 +121,15 @@ bool Solucao::pDesligarBaseDados() {
 }
 
 bool Solucao::pDesligarServidor() {
-    if (estado_.apiLigada) {
-        if (auto ligacao = ligacaoApiNext(); ligacao.desligar) ligacao.desligar(*this);
-    }
+    if (const LigacaoAdaptador& adaptador = registos_.ligacaoAdaptador(); adaptador.ligada && adaptador.ligada())
+        adaptador.desligar();
     return pDesligarBaseDados();
 }
 
 void Solucao::App_OnSair(V& bError) {
     pDesligarServidor();
     bError = false;
-    if (auto form = std::exchange(estado_.formPesquisa, nullptr)) {
-        form->hide();
-        form->unload();
-    }
+    for (const auto& sair : registos_.aoSair()) sair();
     escreveLog("App_OnSair");
 }
 
@@ -151,7 +148,7 @@ void Solucao::App_OnConnectionValidate(V& sEmpresa, V& sUtilizador, V& HandleJan
 }
 
 bool Solucao::pValidarLigacaoServidor(const Identidade& nova) {
-    if (nova.empresa == estado_.empresa) return true;
+    if (nova.empresa == estado_->empresa) return true;
     bool ligado = false;
     armadilha(kTituloValidacao, [&] {
         forms::MsgBox(

@@ -1,101 +1,52 @@
-#include <map>
-#include <utility>
+#include "lumarck/solucao/modulos.h"
 
-#include "automation/object.h"
-#include "lumarck/solucao/solucao.h"
-#include "tabela_modulos.h"
+#include <algorithm>
+
+#include "lumarck/solucao/estado.h"
+#include "lumarck/debuglog.h"
 
 namespace lumarck {
 namespace {
 
-constexpr std::int32_t kLigarDesligarApiNext = 2015;
-
-// Switching the adapter is a member of the class's own interface, called through it.
-void ligarDesligarApiNext(Solucao& solucao) {
-    automation::Args nenhum;
-    solucao.invoke("ConnectDisconnectApiNext", automation::CallKind::Method, nenhum);
-}
-
-struct Tabela {
-    std::map<std::int32_t, OperacaoApp> app{{kLigarDesligarApiNext, {"", &ligarDesligarApiNext}}};
-    std::map<std::int32_t, OperacaoVendas> vendas;
-    ValidacaoCampo validacao;
-    GravacaoVendas gravacao;
-    LigacaoApiNext apiNext;
-};
-
-Tabela& tabela() {
-    static Tabela instancia;
-    return instancia;
-}
-
-// Puts `valor` in place and answers the registration that puts back what stood there before.
 template <class T>
-Registo substituir(T& lugar, T valor) {
-    T anterior = std::exchange(lugar, std::move(valor));
-    return Registo([&lugar, anterior = std::move(anterior)]() mutable { lugar = std::move(anterior); });
+void substituir(std::vector<std::pair<std::int32_t, T>>& lista, std::int32_t numero, T valor) {
+    auto it = std::find_if(lista.begin(), lista.end(), [&](const auto& p) { return p.first == numero; });
+    if (it != lista.end())
+        it->second = std::move(valor);
+    else
+        lista.emplace_back(numero, std::move(valor));
 }
 
 template <class T>
-Registo substituirNumero(std::map<std::int32_t, T>& mapa, std::int32_t numero, T valor) {
-    std::optional<T> anterior;
-    if (auto it = mapa.find(numero); it != mapa.end()) anterior = std::move(it->second);
-    mapa[numero] = std::move(valor);
-    return Registo([&mapa, numero, anterior = std::move(anterior)]() mutable {
-        if (anterior)
-            mapa[numero] = std::move(*anterior);
-        else
-            mapa.erase(numero);
-    });
-}
-
-template <class T>
-std::optional<T> procurar(const std::map<std::int32_t, T>& mapa, std::int32_t numero) {
-    auto it = mapa.find(numero);
-    if (it == mapa.end()) return std::nullopt;
-    return it->second;
+const T* procurar(const std::vector<std::pair<std::int32_t, T>>& lista, std::int32_t numero) {
+    auto it = std::find_if(lista.begin(), lista.end(), [&](const auto& p) { return p.first == numero; });
+    return it == lista.end() ? nullptr : &it->second;
 }
 
 }  // namespace
 
-Registo& Registo::operator=(Registo&& other) noexcept {
-    if (this != &other) {
-        if (desfazer_) desfazer_();
-        desfazer_ = std::exchange(other.desfazer_, {});
-    }
-    return *this;
+void Registos::operacaoApp(std::int32_t numero, OperacaoApp operacao) {
+    substituir(app_, numero, std::move(operacao));
 }
 
-Registo::~Registo() {
-    if (desfazer_) desfazer_();
+void Registos::operacaoVendas(std::int32_t numero, OperacaoVendas operacao) {
+    substituir(vendas_, numero, std::move(operacao));
 }
 
-Registo registarOperacaoApp(std::int32_t numero, OperacaoApp operacao) {
-    return substituirNumero(tabela().app, numero, std::move(operacao));
+const OperacaoApp* Registos::operacaoApp(std::int32_t numero) const { return procurar(app_, numero); }
+
+const OperacaoVendas* Registos::operacaoVendas(std::int32_t numero) const {
+    return procurar(vendas_, numero);
 }
 
-Registo registarOperacaoVendas(std::int32_t numero, OperacaoVendas operacao) {
-    return substituirNumero(tabela().vendas, numero, std::move(operacao));
-}
-
-Registo registarValidacaoCampo(ValidacaoCampo validacao) {
-    return substituir(tabela().validacao, std::move(validacao));
-}
-
-Registo registarGravacaoVendas(GravacaoVendas gravacao) {
-    return substituir(tabela().gravacao, std::move(gravacao));
-}
-
-Registo registarLigacaoApiNext(LigacaoApiNext ligacao) {
-    return substituir(tabela().apiNext, std::move(ligacao));
-}
-
-std::optional<OperacaoApp> operacaoApp(std::int32_t numero) { return procurar(tabela().app, numero); }
-std::optional<OperacaoVendas> operacaoVendas(std::int32_t numero) {
-    return procurar(tabela().vendas, numero);
-}
-ValidacaoCampo validacaoCampo() { return tabela().validacao; }
-GravacaoVendas gravacaoVendas() { return tabela().gravacao; }
-LigacaoApiNext ligacaoApiNext() { return tabela().apiNext; }
+const std::string& Sessao::empresa() const { return estado_->empresa; }
+const std::string& Sessao::utilizador() const { return estado_->utilizador; }
+std::int32_t Sessao::janela() const { return estado_->janela; }
+std::shared_ptr<maker::OstrelimDataAccess> Sessao::dataAccess() const { return estado_->dataAccess; }
+const LigacaoBD& Sessao::ligacaoBD() const { return estado_->ligacaoBD; }
+const std::string& Sessao::ficheiroConfiguracao() const { return estado_->ficheiroConfiguracao; }
+const std::string& Sessao::destinos() const { return estado_->destinos; }
+const std::array<std::string, 3>& Sessao::mapas() const { return estado_->mapas; }
+void Sessao::escreveLog(std::string_view texto) const { EscreveLog(estado_->pastaLog, texto); }
 
 }  // namespace lumarck

@@ -8,7 +8,7 @@
 #include "automation/convert.h"
 #include "lumarck/debuglog.h"
 #include "objetos_ostrelim.h"
-#include "tabela_modulos.h"
+#include "lumarck/solucao/estado.h"
 
 namespace lumarck {
 namespace {
@@ -134,21 +134,34 @@ const automation::MemberTable<Solucao>& Solucao::members() {
     return tabela;
 }
 
-Solucao::Solucao() { estado_.dataAccess = novoOstrelim<maker::OstrelimDataAccess>(); }
+constexpr std::int32_t kLigarDesligarApiNext = 2015;
+
+Solucao::Solucao(const CriarModulos& criar)
+    : estado_(std::make_unique<EstadoSolucao>()), sessao_(*estado_) {
+    estado_->dataAccess = novoOstrelim<maker::OstrelimDataAccess>();
+    // Switching the adapter is a member of the class's own interface, called through it.
+    registos_.operacaoApp(kLigarDesligarApiNext, {"", [this] {
+                                                      Args nenhum;
+                                                      invoke("ConnectDisconnectApiNext", CallKind::Method, nenhum);
+                                                  }});
+    if (criar) modulos_ = criar(sessao_, registos_);
+}
 
 Solucao::~Solucao() = default;
 
-void Solucao::escreveLog(std::string_view texto) const { EscreveLog(estado_.pastaLog, texto); }
+void Solucao::escreveLog(std::string_view texto) const { EscreveLog(estado_->pastaLog, texto); }
 
 // An operation that fails writes no "Out" line: its error goes to the hook's trap first.
 void Solucao::App_OnOperacao(V&, V& Operacao) {
     const std::int32_t numero = automation::CLng(Operacao);
     escreveLog("App_OnOperacao In " + automation::CStr(Operacao));
-    if (auto operacao = operacaoApp(numero)) {
-        if (operacao->nome.empty())
-            operacao->abrir(*this);
+    // A copy, so that the opener stays whole whatever it registers while it runs.
+    if (const OperacaoApp* registada = registos_.operacaoApp(numero)) {
+        const OperacaoApp operacao = *registada;
+        if (operacao.nome.empty())
+            operacao.abrir();
         else
-            comOrigem(operacao->nome, [&] { operacao->abrir(*this); });
+            comOrigem(operacao.nome, operacao.abrir);
     }
     escreveLog("App_OnOperacao Out " + automation::CStr(Operacao));
 }
@@ -157,20 +170,23 @@ void Solucao::Vendas_OnOperacao(V& Api, V& lngOperacao) {
     const ObjectRef api = objeto(Api);
     if (!api) return;
     const std::int32_t numero = automation::CLng(lngOperacao);
-    if (auto operacao = operacaoVendas(numero)) (*operacao)(*this, api, numero);
+    if (const OperacaoVendas* registada = registos_.operacaoVendas(numero)) {
+        const OperacaoVendas operacao = *registada;
+        operacao(api, numero);
+    }
 }
 
 void Solucao::Vendas_OnCampoValidarEx(V& Api, V& CampoNome, V& CampoValor, V& Campos, V& blnCancelar) {
-    if (auto validacao = validacaoCampo())
-        validacao(*this, objeto(Api), CampoNome, CampoValor, Campos, blnCancelar);
+    if (const ValidacaoCampo validacao = registos_.validacaoCampo())
+        validacao(objeto(Api), CampoNome, CampoValor, Campos, blnCancelar);
 }
 
 void Solucao::Vendas_OnGravar(V& oApi) {
-    if (auto gravacao = gravacaoVendas()) gravacao(*this, objeto(oApi));
+    if (const GravacaoVendas gravacao = registos_.gravacaoVendas()) gravacao(objeto(oApi));
 }
 
 void Solucao::ConnectDisconnectApiNext() {
-    if (auto ligacao = ligacaoApiNext(); ligacao.ligarDesligar) ligacao.ligarDesligar(*this);
+    if (const auto ligarDesligar = registos_.ligacaoAdaptador().ligarDesligar) ligarDesligar();
 }
 
 // The hooks below do no work; the few that read an argument still fail on one that does not

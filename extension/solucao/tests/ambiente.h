@@ -78,6 +78,14 @@ protected:
         solucao = std::make_shared<Solucao>();
     }
 
+    // A new Solucao whose only module is what `registar` registers.
+    void comRegistos(std::function<void(const Sessao&, Registos&)> registar) {
+        solucao = std::make_shared<Solucao>([registar](const Sessao& sessao, Registos& registos) {
+            registar(sessao, registos);
+            return Modulos{};
+        });
+    }
+
     void TearDown() override {
         maker::OstrelimLeitorLigacao::setCompletador({});
         DalComandos::SetDataAccess(nullptr);

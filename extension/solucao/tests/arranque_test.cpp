@@ -36,7 +36,7 @@ TEST_F(Arranque, OpensTheDatabaseAndHandsItToTheQueryModule) {
     EXPECT_EQ(estado.mapas[1], "PeltaDocInternoValorizado.rpt");
     EXPECT_EQ(estado.empresaApiNext, "DEMO");
     // The reader's values replace the file's: the database file is answered as an absolute path.
-    EXPECT_EQ(estado.baseDadosBD, (pasta() / "DEMO.db").string());
+    EXPECT_EQ(estado.ligacaoBD.baseDados, (pasta() / "DEMO.db").string());
     EXPECT_TRUE(modosCompletar.empty());
     EXPECT_TRUE(caixas().empty());
     EXPECT_EQ(log(), std::vector<std::string>{"App_OnEntrar False"});
@@ -108,7 +108,7 @@ TEST_F(Arranque, AMissingValueAsksTheReaderOnceAndUsesWhatItGives) {
         EXPECT_EQ(modosCompletar, std::vector<std::int32_t>{0});
         EXPECT_TRUE(aberta(solucao->estado().dataAccess));
     }
-    EXPECT_EQ(solucao->estado().utilizadorBD, "");
+    EXPECT_EQ(solucao->estado().ligacaoBD.utilizador, "");
 }
 
 TEST_F(Arranque, AMissingSettingsFileIsNoErrorButLeavesNothingToOpen) {
@@ -156,6 +156,9 @@ TEST_F(Arranque, AWindowHandleThatIsNoNumberFailsTheStartUp) {
     EXPECT_EQ(entrar("DEMO", Variant("janela")), Variant(true));
     EXPECT_EQ(caixas().at(0).text, "Erro Type mismatch");
     EXPECT_EQ(DalComandos::GetDataAccess(), nullptr);
+    // The user and the company were taken before the handle failed to convert.
+    EXPECT_EQ(solucao->estado().empresa, "DEMO");
+    EXPECT_EQ(solucao->estado().utilizador, "ana");
 }
 
 TEST_F(Arranque, SecretsReachNeitherTheLogNorAMessage) {
@@ -163,7 +166,7 @@ TEST_F(Arranque, SecretsReachNeitherTheLogNorAMessage) {
     const auto ficheiros = criarEmpresa("DEMO");
     definir(ficheiros.settings, "Ligação", "PassWord", segredo);
     EXPECT_EQ(entrar("DEMO"), Variant(false));
-    EXPECT_EQ(solucao->estado().passwordBD, segredo);
+    EXPECT_EQ(solucao->estado().ligacaoBD.password, segredo);
 
     // A server database: the driver fails and its message is shown.
     auto outra = criarEmpresa("SQL");
@@ -181,24 +184,23 @@ TEST_F(Arranque, SecretsReachNeitherTheLogNorAMessage) {
 TEST_F(Arranque, TheAdapterLogsOnAfterTheDatabaseAndBeforeTheQueryModule) {
     criarEmpresa("DEMO");
     int vezes = 0;
-    const auto registo = registarLigacaoApiNext({.ligar =
-                                                     [&](Solucao& s) {
-                                                         ++vezes;
-                                                         EXPECT_TRUE(aberta(s.estado().dataAccess));
-                                                         EXPECT_EQ(DalComandos::GetDataAccess(), nullptr);
-                                                     },
-                                                 .desligar = {},
-                                                 .ligarDesligar = {}});
+    comRegistos([&](const Sessao& sessao, Registos& registos) {
+        registos.ligacaoAdaptador({.ligar =
+                                       [&] {
+                                           ++vezes;
+                                           EXPECT_TRUE(aberta(sessao.dataAccess()));
+                                           EXPECT_EQ(DalComandos::GetDataAccess(), nullptr);
+                                       }});
+    });
     EXPECT_EQ(entrar("DEMO"), Variant(false));
     EXPECT_EQ(vezes, 1);
 }
 
 TEST_F(Arranque, AnAdapterThatFailsFailsTheStartUpAndLeavesTheDatabaseOpen) {
     criarEmpresa("DEMO");
-    const auto registo =
-        registarLigacaoApiNext({.ligar = [](Solucao&) { automation::raise(429, "Tarvel não arrancou"); },
-                                .desligar = {},
-                                .ligarDesligar = {}});
+    comRegistos([](const Sessao&, Registos& registos) {
+        registos.ligacaoAdaptador({.ligar = [] { automation::raise(429, "Tarvel não arrancou"); }});
+    });
     esperarCaixa("Ligação ao Servidor");
     EXPECT_EQ(entrar("DEMO"), Variant(true));
     EXPECT_EQ(caixas().at(0).text, "Erro Tarvel não arrancou");
@@ -238,46 +240,34 @@ TEST_F(Saida, WithoutAStartUpShowsNothing) {
 TEST_F(Saida, LogsTheAdapterOffOnlyWhileItIsOn) {
     criarEmpresa("DEMO");
     int desligou = 0;
-    const auto registo = registarLigacaoApiNext({.ligar = {},
-                                                 .desligar =
-                                                     [&](Solucao& s) {
-                                                         ++desligou;
-                                                         EXPECT_TRUE(aberta(s.estado().dataAccess));
-                                                         s.estado().apiLigada = false;
-                                                     },
-                                                 .ligarDesligar = {}});
+    bool ligada = false;
+    comRegistos([&](const Sessao& sessao, Registos& registos) {
+        registos.ligacaoAdaptador({.ligar = [&] { ligada = true; },
+                                   .desligar =
+                                       [&] {
+                                           ++desligou;
+                                           EXPECT_TRUE(aberta(sessao.dataAccess()));
+                                           ligada = false;
+                                       },
+                                   .ligada = [&] { return ligada; }});
+    });
     entrar("DEMO");
-    solucao->estado().apiLigada = true;
     sair();
     sair();
     EXPECT_EQ(desligou, 1);
 }
 
-class FormularioTeste : public forms::Form {
-public:
-    explicit FormularioTeste(std::vector<std::string>& passos) : Form("FrmTeste"), passos_(passos) {}
-    ~FormularioTeste() override { passos_.push_back("released"); }
-
-protected:
-    void onUnload(bool& cancel) override {
-        passos_.push_back(visible() ? "unloaded while visible" : "unloaded hidden");
-        Form::onUnload(cancel);
-    }
-
-private:
-    std::vector<std::string>& passos_;
-};
-
-TEST_F(Saida, HidesUnloadsAndReleasesTheSearchForm) {
-    forms::ApplicationGuard aplicacao;
+TEST_F(Saida, WhatTheModulesLeaveForTheEndRunsOnceTheDatabaseIsClosed) {
+    criarEmpresa("DEMO");
     std::vector<std::string> passos;
-    auto form = std::make_shared<FormularioTeste>(passos);
-    form->load();
-    solucao->estado().formPesquisa = form;
-    form.reset();
+    comRegistos([&](const Sessao& sessao, Registos& registos) {
+        registos.aoSair([&] { passos.push_back(sessao.dataAccess() ? "base aberta" : "primeiro"); });
+        registos.aoSair([&] { passos.push_back("segundo"); });
+    });
+    entrar("DEMO");
     sair();
-    EXPECT_EQ(passos, (std::vector<std::string>{"unloaded hidden", "released"}));
-    EXPECT_EQ(solucao->estado().formPesquisa, nullptr);
+    EXPECT_EQ(passos, (std::vector<std::string>{"primeiro", "segundo"}));
+    EXPECT_EQ(log(), (std::vector<std::string>{"App_OnEntrar False", "App_OnSair"}));
 }
 
 using MudancaEmpresa = Ambiente;
@@ -309,7 +299,7 @@ TEST_F(MudancaEmpresa, AnotherConfiguredCompanyWarnsAndReconnects) {
     EXPECT_FALSE(aberta(anterior));
     EXPECT_TRUE(aberta(estado.dataAccess));
     EXPECT_EQ(DalComandos::GetDataAccess(), estado.dataAccess);
-    EXPECT_EQ(estado.baseDadosBD, (pasta() / "OUTRA.db").string());
+    EXPECT_EQ(estado.ligacaoBD.baseDados, (pasta() / "OUTRA.db").string());
     EXPECT_EQ(automation::nativePath(estado.ficheiroConfiguracao), outra.settings);
     EXPECT_EQ(estado.empresa, "OUTRA");
     EXPECT_EQ(estado.utilizador, "rui");

@@ -113,9 +113,9 @@ TEST_F(Ganchos, EveryTrapShowsTheErrorTitledWithItsHook) {
 TEST_F(Ganchos, ConnectDisconnectApiNextHasNoTrap) {
     Args args{Variant(true)};
     EXPECT_THROW(automation::call(solucao, "ConnectDisconnectApiNext", args), automation::ComError);
-    const auto registo = registarLigacaoApiNext({.ligar = {}, .desligar = {}, .ligarDesligar = [](Solucao&) {
-                                                     automation::raise(462, "Servidor caiu");
-                                                 }});
+    comRegistos([](const Sessao&, Registos& registos) {
+        registos.ligacaoAdaptador({.ligarDesligar = [] { automation::raise(462, "Servidor caiu"); }});
+    });
     try {
         automation::call(solucao, "ConnectDisconnectApiNext");
         ADD_FAILURE() << "the error did not reach the caller";
@@ -127,11 +127,13 @@ TEST_F(Ganchos, ConnectDisconnectApiNextHasNoTrap) {
 }
 
 TEST_F(Ganchos, AnErrorKeepsWhatTheHookHadWrittenInItsFlags) {
-    const auto registo = registarValidacaoCampo([](Solucao&, const automation::ObjectRef&, Variant&, Variant&,
-                                                   Variant& campos, Variant& blnCancelar) {
-        campos = Variant("preenchido");
-        blnCancelar = true;
-        automation::raise(5, "valor errado");
+    comRegistos([](const Sessao&, Registos& registos) {
+        registos.validacaoCampo(
+            [](const automation::ObjectRef&, Variant&, Variant&, Variant& campos, Variant& blnCancelar) {
+                campos = Variant("preenchido");
+                blnCancelar = true;
+                automation::raise(5, "valor errado");
+            });
     });
     esperarCaixa("Vendas_OnCampoValidar");
     Args args{Variant(std::make_shared<ObjetoErp>()), Variant("Artigo"), Variant("A1"), Variant(),
@@ -144,13 +146,15 @@ TEST_F(Ganchos, AnErrorKeepsWhatTheHookHadWrittenInItsFlags) {
 
 TEST_F(Ganchos, ValidatingAFieldHandsTheErpArgumentsOnByReference) {
     automation::ObjectRef recebido;
-    const auto registo = registarValidacaoCampo([&](Solucao&, const automation::ObjectRef& api, Variant& nome,
-                                                    Variant& valor, Variant& campos, Variant& blnCancelar) {
-        recebido = api;
-        EXPECT_EQ(nome, Variant("Artigo"));
-        EXPECT_EQ(valor, Variant("A1"));
-        campos = Variant("Acabamento");
-        blnCancelar = false;
+    comRegistos([&](const Sessao&, Registos& registos) {
+        registos.validacaoCampo([&](const automation::ObjectRef& api, Variant& nome, Variant& valor,
+                                    Variant& campos, Variant& blnCancelar) {
+            recebido = api;
+            EXPECT_EQ(nome, Variant("Artigo"));
+            EXPECT_EQ(valor, Variant("A1"));
+            campos = Variant("Acabamento");
+            blnCancelar = false;
+        });
     });
     const auto documento = std::make_shared<ObjetoErp>();
     Args args{Variant(documento), Variant("Artigo"), Variant("A1"), Variant(), Variant(true)};
@@ -163,8 +167,9 @@ TEST_F(Ganchos, ValidatingAFieldHandsTheErpArgumentsOnByReference) {
 
 TEST_F(Ganchos, SavingASalesDocumentGoesToItsHandler) {
     std::vector<automation::ObjectRef> recebidos;
-    const auto registo = registarGravacaoVendas(
-        [&](Solucao&, const automation::ObjectRef& oApi) { recebidos.push_back(oApi); });
+    comRegistos([&](const Sessao&, Registos& registos) {
+        registos.gravacaoVendas([&](const automation::ObjectRef& oApi) { recebidos.push_back(oApi); });
+    });
     const auto documento = std::make_shared<ObjetoErp>();
     Args args{Variant(documento)};
     automation::call(solucao, "Vendas_OnGravar", args);
@@ -286,10 +291,9 @@ TEST_F(Operacoes, ARegisteredOpenerRunsBetweenTheTwoLines) {
     for (std::int32_t numero : {2000, 2001, 2002, 2003}) {
         SCOPED_TRACE(numero);
         std::vector<std::vector<std::string>> vistos;
-        const auto registo = registarOperacaoApp(numero, {"Esp_Teste", [&](Solucao& s) {
-                                                              EXPECT_EQ(&s, solucao.get());
-                                                              vistos.push_back(logFixo());
-                                                          }});
+        comRegistos([&](const Sessao&, Registos& registos) {
+            registos.operacaoApp(numero, {"Esp_Teste", [&] { vistos.push_back(logFixo()); }});
+        });
         const auto antes = logFixo().size();
         operacao(solucao, Variant(numero));
         ASSERT_EQ(vistos.size(), 1u);
@@ -301,10 +305,10 @@ TEST_F(Operacoes, ARegisteredOpenerRunsBetweenTheTwoLines) {
 }
 
 TEST_F(Operacoes, AFailingOpenerShowsItsErrorAndWritesNoOutLine) {
-    const auto com = registarOperacaoApp(
-        2001, {"Esp_OrdemProducao", [](Solucao&) { automation::raise(3021, "Sem registos"); }});
-    const auto std = registarOperacaoApp(
-        2002, {"Esp_EtiquetasProducao", [](Solucao&) { throw std::runtime_error("sem memória"); }});
+    comRegistos([](const Sessao&, Registos& registos) {
+        registos.operacaoApp(2001, {"Esp_OrdemProducao", [] { automation::raise(3021, "Sem registos"); }});
+        registos.operacaoApp(2002, {"Esp_EtiquetasProducao", [] { throw std::runtime_error("sem memória"); }});
+    });
     esperarCaixa("App_OnOperacao");
     esperarCaixa("App_OnOperacao");
     operacao(solucao, Variant(int32_t(2001)));
@@ -315,30 +319,32 @@ TEST_F(Operacoes, AFailingOpenerShowsItsErrorAndWritesNoOutLine) {
     EXPECT_EQ(logFixo(), (std::vector<std::string>{"App_OnOperacao In 2001", "App_OnOperacao In 2002"}));
 }
 
-TEST_F(Operacoes, ATakenBackRegistrationLeavesTheNumberWithoutAnOpener) {
+TEST_F(Operacoes, AnOpenerBelongsToTheSolucaoWhoseModuleRegisteredIt) {
     int chamadas = 0;
-    {
-        const auto registo = registarOperacaoApp(2003, {"Esp_EtiquetasCarga", [&](Solucao&) { ++chamadas; }});
-        operacao(solucao, Variant(int32_t(2003)));
-    }
-    operacao(solucao, Variant(int32_t(2003)));
+    comRegistos([&](const Sessao&, Registos& registos) {
+        registos.operacaoApp(2003, {"Esp_EtiquetasCarga", [&] { ++chamadas; }});
+    });
+    const auto comModulo = solucao;
+    operacao(comModulo, Variant(int32_t(2003)));
+    operacao(std::make_shared<Solucao>(), Variant(int32_t(2003)));
     EXPECT_EQ(chamadas, 1);
     EXPECT_EQ(logFixo().size(), 4u);
 }
 
 TEST_F(Operacoes, Operation2015SwitchesTheAdapter) {
     int vezes = 0;
-    const auto registo =
-        registarLigacaoApiNext({.ligar = {}, .desligar = {}, .ligarDesligar = [&](Solucao&) { ++vezes; }});
+    comRegistos([&](const Sessao&, Registos& registos) {
+        registos.ligacaoAdaptador({.ligarDesligar = [&] { ++vezes; }});
+    });
     operacao(solucao, Variant(int32_t(2015)));
     EXPECT_EQ(vezes, 1);
     EXPECT_EQ(logFixo(), (std::vector<std::string>{"App_OnOperacao In 2015", "App_OnOperacao Out 2015"}));
 }
 
 TEST_F(Operacoes, AFailingSwitchOf2015ShowsTitledAppOnOperacao) {
-    const auto registo = registarLigacaoApiNext({.ligar = {}, .desligar = {}, .ligarDesligar = [](Solucao&) {
-                                                     automation::raise(429, "Sem Tarvel");
-                                                 }});
+    comRegistos([](const Sessao&, Registos& registos) {
+        registos.ligacaoAdaptador({.ligarDesligar = [] { automation::raise(429, "Sem Tarvel"); }});
+    });
     esperarCaixa("App_OnOperacao");
     operacao(solucao, Variant(int32_t(2015)));
     EXPECT_EQ(caixas().at(0).text, "Erro Sem Tarvel");
@@ -356,15 +362,15 @@ class OperacoesVendas : public Ambiente {
 protected:
     void SetUp() override {
         Ambiente::SetUp();
-        for (std::int32_t n : {2011, 2012, 2013, 2014})
-            registos.push_back(registarOperacaoVendas(
-                n, [this](Solucao&, const automation::ObjectRef& api, std::int32_t numero) {
+        comRegistos([this](const Sessao&, Registos& registos) {
+            for (std::int32_t n : {2011, 2012, 2013, 2014})
+                registos.operacaoVendas(n, [this](const automation::ObjectRef& api, std::int32_t numero) {
                     chamadas.push_back({api, numero});
-                }));
+                });
+        });
     }
     void vender(Args args) { automation::call(solucao, "Vendas_OnOperacao", args); }
 
-    std::vector<Registo> registos;
     std::vector<Chamada> chamadas;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // Solucao: the class the ERP creates when it loads the extension and drives through its hooks.
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -8,6 +9,8 @@
 
 #include "automation/object.h"
 #include "lumarck/solucao/estado.h"
+#include "lumarck/solucao/modulos.h"
+#include "lumarck/solucao/sessao.h"
 
 namespace lumarck {
 
@@ -21,8 +24,9 @@ public:
     static const automation::MemberTable<Solucao>& members();
     std::string typeName() const override { return "Solucao"; }
 
-    // Creates the data-access object; fails when the data-access library cannot give one.
-    Solucao();
+    // Creates the data-access object, then the modules that `criar` makes (none when empty);
+    // fails when the data-access library cannot give the object.
+    explicit Solucao(const CriarModulos& criar = {});
     ~Solucao() override;
 
     using V = automation::Variant;
@@ -68,9 +72,10 @@ public:
     // No error trap: its errors go to the caller.
     void ConnectDisconnectApiNext();
 
-    // The object's fields, for the operations and handlers of the other modules.
-    EstadoSolucao& estado() { return estado_; }
-    const EstadoSolucao& estado() const { return estado_; }
+    // What the modules may read of the session.
+    const Sessao& sessao() const { return sessao_; }
+    // The object's fields as they stand, read-only.
+    const EstadoSolucao& estado() const { return *estado_; }
 
 private:
     struct Identidade {
@@ -91,7 +96,10 @@ private:
     bool pValidarLigacaoServidor(const Identidade& nova);
     void escreveLog(std::string_view texto) const;
 
-    EstadoSolucao estado_;
+    std::unique_ptr<EstadoSolucao> estado_;
+    Sessao sessao_;
+    Registos registos_;
+    Modulos modulos_;  // last: they go before the session they read
 };
 
 }  // namespace lumarck
