@@ -1,4 +1,4 @@
-#include "armadilha.h"
+#include "lumarck/solucao/armadilha.h"
 
 #include "forms/msgbox.h"
 

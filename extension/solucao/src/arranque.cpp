@@ -1,7 +1,7 @@
 // Start-up, change of company and shut-down of Solucao.
 #include <exception>
 
-#include "armadilha.h"
+#include "lumarck/solucao/armadilha.h"
 #include "automation/convert.h"
 #include "forms/library.h"
 #include "forms/msgbox.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "armadilha.h"
+#include "lumarck/solucao/armadilha.h"
 #include "automation/convert.h"
 #include "lumarck/debuglog.h"
 #include "objetos_ostrelim.h"
