@@ -2,6 +2,7 @@
 // designing the report files and for tests.
 #include <QGuiApplication>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -88,6 +89,9 @@ int main(int argc, char** argv) {
         return render(*options);
     } catch (const automation::ComError& e) {
         std::cerr << "erp-report: " << e.description() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "erp-report: " << e.what() << "\n";
         return 1;
     }
 }

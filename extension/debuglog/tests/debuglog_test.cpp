@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -97,6 +100,40 @@ TEST(EscreveLog, UnwritableFileIsLostQuietly) {
     std::filesystem::create_directory(dir / "DEBUG_PELTA.TXT");
     EXPECT_NO_THROW(lumarck::EscreveLog(dir.path().string(), "App_OnSair"));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "DEBUG_PELTA.TXT"));
+}
+
+// A disk that fills up mid-line: the file-size limit cuts the write short as ENOSPC would.
+TEST(EscreveLog, AWriteCutShortLeavesNoTornLineAndTheNextStartsClean) {
+    testsupport::TempDir dir;
+    const auto file = dir / "DEBUG_PELTA.TXT";
+    lumarck::EscreveLog(dir.path().string(), "primeira");
+    const std::string before = readAll(file);
+
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &previous);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit tight = old;
+    tight.rlim_cur = before.size() + 10;
+    setrlimit(RLIMIT_FSIZE, &tight);
+    lumarck::EscreveLog(dir.path().string(), "segunda, que não cabe");
+    setrlimit(RLIMIT_FSIZE, &old);
+    sigaction(SIGXFSZ, &previous, nullptr);
+    EXPECT_EQ(readAll(file), before);
+
+    // A torn line left by some earlier writer is ended before the next entry.
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::app);
+        out << "meia linha";
+    }
+    lumarck::EscreveLog(dir.path().string(), "terceira");
+    const std::string text = readAll(file);
+    const std::regex expected(
+        "\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d primeira\r\n"
+        "meia linha\r\n"
+        "\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d terceira\r\n");
+    EXPECT_TRUE(std::regex_match(text, expected)) << text;
 }
 
 }  // namespace

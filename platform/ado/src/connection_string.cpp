@@ -171,7 +171,9 @@ std::string ConnectionProperties::textWithoutPassword() const {
 }
 
 std::string quoteOleDbValue(std::string_view value) {
-    const bool plain = value.find_first_of(";'\"") == std::string_view::npos && trimmed(value) == value;
+    // A leading "=" would read back as part of the "=" after the key.
+    const bool plain = value.find_first_of(";'\"") == std::string_view::npos && trimmed(value) == value &&
+                       !value.starts_with("=");
     if (plain) return std::string(value);
     std::string out = "\"";
     for (char c : value) {

@@ -59,6 +59,7 @@ static_assert(sizeof(Cell) == 16);
 class TextArena {
 public:
     std::string_view store(std::string_view text) {
+        if (text.empty()) return {};  // memcpy from or to no storage is undefined, even of 0 bytes
         if (text.size() > free_) grow(text.size());
         char* at = cursor_;
         std::memcpy(at, text.data(), text.size());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ado/sql_tokenizer.h"
+#include "errors.h"
 
 namespace ado {
 namespace {
@@ -427,7 +428,11 @@ private:
         }
         if (isDboPrefix(i, e)) return i + 2;
         switch (t.kind) {
-            case TokenKind::String: out.significant(stringText(t)); return i + 1;
+            case TokenKind::String:
+                // Two literals side by side ('x'N'y') stay two: without the N they would read as one.
+                if (!out.text.empty() && out.text.back() == '\'') out.plain(" ");
+                out.significant(stringText(t));
+                return i + 1;
             case TokenKind::Word: return emitWord(i, e, out, pending);
             case TokenKind::Symbol: break;
             default: out.significant(t.text); return i + 1;
@@ -511,10 +516,60 @@ private:
             out.significant(toks_[i].text);
             return i + 1;
         }
-        for (std::size_t j = i; j < clause->begin; ++j)
-            toks_[j].isSignificant() ? out.significant(toks_[j].text) : out.plain(toks_[j].text);
-        pending.count = clause->count;
-        return clause->end;
+        std::string head;
+        for (std::size_t j = i; j < clause->begin; ++j) head += toks_[j].text;
+        const std::size_t end = memberEnd(clause->end, e);
+        if (!inCompound(i, end, e)) {
+            out.significant(head);
+            pending.count = clause->count;
+            return clause->end;
+        }
+        // A LIMIT would bind the whole compound: the member keeps its own as a subquery.
+        if (end == e || !isCompoundWord(toks_[end])) refuseTrailingOrderBy(clause->end, end);
+        std::string member = head + emit(clause->end, end);
+        const std::size_t kept = member.find_last_not_of(" \t\r\n");
+        const std::string trailing = member.substr(kept + 1);
+        member.erase(kept + 1);
+        out.significant("SELECT * FROM (" + member + " LIMIT " + clause->count + ")");
+        out.plain(trailing);
+        return end;
+    }
+
+    static bool isCompoundWord(const Token& t) {
+        return t.isWord("UNION") || t.isWord("EXCEPT") || t.isWord("INTERSECT");
+    }
+
+    // Where a member of a compound statement ends: its UNION, EXCEPT or INTERSECT, its ";", or `e`.
+    std::size_t memberEnd(std::size_t i, std::size_t e) const {
+        for (i = nextSignificant(i, e); i < e; i = nextSignificant(i, e)) {
+            if (isCompoundWord(toks_[i]) || toks_[i].isSymbol(";")) return i;
+            i = isGroupStart(i) && match_[i] < e ? match_[i] + 1 : i + 1;
+        }
+        return e;
+    }
+
+    // Whether the member from `begin` to `end` is joined to another at its own level.
+    bool inCompound(std::size_t begin, std::size_t end, std::size_t e) const {
+        if (end < e && isCompoundWord(toks_[end])) return true;
+        std::size_t j = begin;
+        while (j > 0) {
+            --j;
+            if (!toks_[j].isSignificant()) continue;
+            if (toks_[j].isWord("ALL") || toks_[j].isWord("DISTINCT")) continue;
+            return isCompoundWord(toks_[j]);
+        }
+        return false;
+    }
+
+    // In the last member an ORDER BY sorts the whole compound, which a subquery cannot keep.
+    void refuseTrailingOrderBy(std::size_t i, std::size_t e) const {
+        for (i = nextSignificant(i, e); i < e; i = nextSignificant(i, e)) {
+            if (toks_[i].isWord("ORDER"))
+                err::raise(err::kCommandFailed,
+                           "TOP in the last member of a UNION, EXCEPT or INTERSECT followed by ORDER BY has no "
+                           "SQLite form");
+            i = isGroupStart(i) && match_[i] < e ? match_[i] + 1 : i + 1;
+        }
     }
 
     // DELETE TOP (n) FROM t WHERE c  ->  DELETE FROM t WHERE rowid IN (SELECT rowid FROM t WHERE c LIMIT n)

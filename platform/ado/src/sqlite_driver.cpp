@@ -1,10 +1,14 @@
 // The embedded driver: one SQLite file, shared with the other processes of the system.
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <memory>
 
 #include "ado/sql_tokenizer.h"
+#include "automation/com_error.h"
 #include "datetime.h"
 #include "driver.h"
 #include "errors.h"
@@ -43,20 +47,43 @@ bool changesRows(sqlite3_stmt* st) {
     return false;
 }
 
+// The company database is a plain file: a name SQLite would read as a URI or as an in-memory
+// database names a file in the current folder instead, so nothing written is silently lost.
+std::string plainFilePath(const std::string& file) {
+    const bool uri = file.size() >= 5 && sql::upperAscii(file.substr(0, 5)) == "FILE:";
+    if (uri || file == ":memory:") return "./" + file;
+    return file;
+}
+
+// WAL mode needs its side files beside the database: a folder that cannot be written fails with
+// SQLite's "unable to open database file", which says nothing of the cause.
+std::string readOnlyNote(const std::string& file) {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::absolute(file, ec).parent_path();
+    if (ec || !std::filesystem::exists(file, ec) || ::access(folder.c_str(), W_OK) == 0) return {};
+    return " (the folder " + folder.string() + " is read-only)";
+}
+
 class SqliteSession final : public Session {
 public:
-    explicit SqliteSession(const std::string& file) {
+    explicit SqliteSession(const std::string& file) : file_(plainFilePath(file)) {
         sqlite3* raw = nullptr;
         // A missing file is an error, never a new empty database.
-        const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        const int rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         db_.reset(raw);
         if (rc != SQLITE_OK) {
             const std::string message = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
-            err::raise(err::kProviderFailure, message + ": " + file);
+            err::raise(err::kProviderFailure, message + ": " + file + readOnlyNote(file));
         }
         sqlite3_extended_result_codes(db_.get(), 1);
         sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
-        run("PRAGMA journal_mode=WAL", {}, nullptr);
+        try {
+            run("PRAGMA journal_mode=WAL", {}, nullptr);
+        } catch (const automation::ComError& e) {
+            const std::string note = readOnlyNote(file);
+            if (note.empty()) throw;
+            err::raise(e.number(), e.description() + ": " + file + note);
+        }
     }
 
     Dialect dialect() const override { return Dialect::Sqlite; }
@@ -183,6 +210,7 @@ private:
         rows.finishFill();
     }
 
+    std::string file_;
     std::unique_ptr<sqlite3, CloseDatabase> db_;
 };
 

@@ -98,6 +98,10 @@ TEST(ConnectionString, TextWithoutPasswordKeepsTheRestQuoted) {
     const auto p = ConnectionProperties::parse("Data Source=(sqlite);Initial Catalog='/a;b.db';PWD=x;Password=y");
     EXPECT_EQ(p.textWithoutPassword(), "Data Source=(sqlite);Initial Catalog=\"/a;b.db\";");
     EXPECT_EQ(ConnectionProperties::parse(p.textWithoutPassword()).initialCatalog(), "/a;b.db");
+    // A value that begins with "=" comes back as it went in.
+    const auto igual = ConnectionProperties::parse("Data Source='=srv';Initial Catalog=db");
+    EXPECT_EQ(igual.dataSource(), "=srv");
+    EXPECT_EQ(ConnectionProperties::parse(igual.textWithoutPassword()).dataSource(), "=srv");
 }
 
 TEST(ConnectionString, WithoutSecretMasksPlainAndBracedForms) {

@@ -7,6 +7,8 @@
 #include <functional>
 #include <thread>
 
+#include <unistd.h>
+
 #include "ado/trace.h"
 #include "test_db.h"
 
@@ -133,6 +135,19 @@ TEST_F(SqliteConnection, TextsAreRewrittenForSqlite) {
     EXPECT_EQ(query("SELECT * FROM CLIENTES WHERE DESDE < GETDATE()")->recordCount(), 3);
 }
 
+TEST_F(SqliteConnection, TopInAUnionMemberLimitsThatMemberAsSqlServerDoes) {
+    // CLIENTES holds more than one row, so a LIMIT on the whole union would give fewer rows.
+    const long clientes = query("SELECT * FROM CLIENTES")->recordCount();
+    ASSERT_GT(clientes, 1);
+    EXPECT_EQ(query("SELECT TOP 1 NOME FROM CLIENTES UNION ALL SELECT NOME FROM CLIENTES")->recordCount(),
+              1 + clientes);
+    EXPECT_EQ(query("SELECT NOME FROM CLIENTES UNION ALL SELECT TOP (1) NOME FROM CLIENTES")->recordCount(),
+              clientes + 1);
+    const auto e =
+        errorOf([&] { query("SELECT NOME FROM CLIENTES UNION SELECT TOP 1 NOME FROM CLIENTES ORDER BY NOME"); });
+    EXPECT_NE(e.description().find("has no SQLite form"), std::string::npos) << e.description();
+}
+
 TEST_F(SqliteConnection, DeleteTopRemovesAtMostThatMany) {
     for (int i = 0; i < 12; ++i) connection_->execute("INSERT INTO NOTAS VALUES (N'copi', " + std::to_string(i) + ")");
     connection_->execute("DELETE TOP (10) From NOTAS WHERE        (TEXTO = N'Copi')");
@@ -156,6 +171,35 @@ TEST(ConnectionOpen, MissingFileIsAnErrorNotANewDatabase) {
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_EQ(c->state(), ado::adStateClosed);
     EXPECT_NE(errorOf([&] { c->open("Data Source=(sqlite);Initial Catalog="); }).number(), 0);
+}
+
+TEST(ConnectionOpen, OnlyAPlainFileIsEverOpened) {
+    testsupport::TempDir dir;
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    for (const std::string name : {":memory:", "file::memory:", "file:demo.db?mode=memory", "FILE:x.db"}) {
+        SCOPED_TRACE(name);
+        auto c = ado::Connection::create();
+        const auto e = errorOf([&] { c->open("Data Source=(sqlite);Initial Catalog=" + name); });
+        EXPECT_NE(e.description().find("unable to open database file"), std::string::npos) << e.description();
+        EXPECT_EQ(c->state(), ado::adStateClosed);
+    }
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(ConnectionOpen, ADatabaseInAReadOnlyFolderSaysSo) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes to any folder";
+    testsupport::TempDir dir;
+    const auto folder = dir / "ro";
+    std::filesystem::create_directory(folder);
+    const auto file = (folder / "c.db").string();
+    std::ofstream(file).close();
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    auto c = ado::Connection::create();
+    const auto e = errorOf([&] { c->open("Data Source=(sqlite);Initial Catalog=" + file); });
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    EXPECT_NE(e.description().find("is read-only"), std::string::npos) << e.description();
 }
 
 TEST(ConnectionOpen, NotADatabaseIsRefusedAtOpen) {

@@ -517,11 +517,16 @@ std::shared_ptr<const Definition> parseDefinition(std::string_view text, std::st
     json document;
     try {
         document = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Syntax errors and numbers beyond double range alike.
         malformed(origin, "", std::string("not valid JSON (") + e.what() + ")");
     }
-    Node root(document, "", origin);
-    return readDefinition(root, {origin, false});
+    try {
+        Node root(document, "", origin);
+        return readDefinition(root, {origin, false});
+    } catch (const json::exception& e) {
+        malformed(origin, "", e.what());
+    }
 }
 
 std::shared_ptr<const Definition> loadDefinition(const std::filesystem::path& file) {

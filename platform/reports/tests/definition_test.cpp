@@ -172,6 +172,7 @@ const BadDefinition kBadDefinitions[] = {
     {"subreport with a page header",
      R"({"subreports": [{"name": "S", "bands": {"pageHeader": {"height": 100}}}], "bands": {}})",
      "a subreport has no page header or footer"},
+    {"number beyond double range", R"({"bands": {"detail": {"height": 1e400}}})", "not valid JSON"},
 };
 
 class BadDefinitions : public testing::TestWithParam<BadDefinition> {};

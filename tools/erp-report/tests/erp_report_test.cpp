@@ -91,6 +91,8 @@ struct Failing {
 TEST_F(ErpReport, FailuresGoToStandardErrorWithANonZeroStatus) {
     write(dir_ / "short.json", R"([{"ID": 1}])");
     write(dir_ / "bad.rpt", R"({"bands": 3})");
+    write(dir_ / "huge.rpt", R"({"bands": {"detail": {"height": 1e400}}})");
+    write(dir_ / "huge.json", R"([{"NOME": 1e400}])");
     const Failing cases[] = {
         {"no arguments", "", 2, "usage: erp-report"},
         {"no --pdf", path("Etiquetas.rpt") + " --rows " + path("rows.json"), 2, "usage:"},
@@ -100,6 +102,10 @@ TEST_F(ErpReport, FailuresGoToStandardErrorWithANonZeroStatus) {
          1, "does not exist"},
         {"malformed definition", path("bad.rpt") + " --rows " + path("rows.json") + " --pdf " + path("o.pdf"),
          1, "is malformed"},
+        {"number beyond range in the definition",
+         path("huge.rpt") + " --rows " + path("rows.json") + " --pdf " + path("o.pdf"), 1, "is malformed"},
+        {"number beyond range in the rows",
+         path("Etiquetas.rpt") + " --rows " + path("huge.json") + " --pdf " + path("o.pdf"), 1, "erp-report:"},
         {"rows without a field",
          path("Etiquetas.rpt") + " --rows " + path("short.json") + " --pdf " + path("o.pdf"), 1, "\"NOME\""},
         {"unknown parameter",
