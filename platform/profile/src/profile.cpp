@@ -51,6 +51,14 @@ std::string answerList(const std::vector<std::string>& names, std::size_t buffer
 // A line break inside a name or value would write lines of its own into the file.
 bool holdsLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
+// Names the file could hold but never give back: a key read as a section line ("[") or a comment
+// (";"), a key cut at its "=", a section cut at its "]".
+bool unreadableName(std::string_view section, std::optional<std::string_view> key) {
+    if (section.find(']') != std::string_view::npos) return true;
+    if (!key || key->empty()) return false;
+    return key->front() == '[' || key->front() == ';' || key->find('=') != std::string_view::npos;
+}
+
 // Writes go through a symbolic link to the file it names, so the link survives the rename.
 std::filesystem::path writeTarget(const std::filesystem::path& file) {
     std::error_code ec;
@@ -98,6 +106,7 @@ bool writeString(const std::filesystem::path& file, std::string_view section,
     }
     // "=value" could never be read back, and each write would add one more such line.
     if (key && key->empty() && value) return false;
+    if (unreadableName(section, key)) return false;
     const auto target = writeTarget(file);
     const detail::FileLock lock(target);
     if (!lock.locked()) return false;

@@ -116,6 +116,23 @@ TEST_F(ProfileWrite, LineBreaksInTextsAreRefused) {
     EXPECT_EQ(readBytes(file()), "[S]\nK=1\n");
 }
 
+TEST_F(ProfileWrite, NamesThatCouldNeverBeReadBackAreRefused) {
+    writeBytes(file(), "[S]\nK=1\n");
+    const struct {
+        const char* section;
+        const char* key;
+    } cases[] = {{"S", "[T"}, {"S", ";nota"}, {"S", "a=b"}, {"S", "=b"}, {"S]x", "K"}, {"T]", "K"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " / " + c.key);
+        EXPECT_FALSE(writeString(file(), c.section, c.key, "1"));
+        EXPECT_FALSE(writeString(file(), c.section, c.key, "1"));
+    }
+    // Names that merely hold such characters further in still read back.
+    EXPECT_TRUE(writeString(file(), "S[1", "K;2", "v"));
+    EXPECT_EQ(readString(file(), "S[1", "K;2", "", 255), "v");
+    EXPECT_EQ(readBytes(file()), "[S]\nK=1\n[S[1]\nK;2=v\n");
+}
+
 TEST_F(ProfileWrite, ValueForAnEmptyKeyNameIsRefused) {
     writeBytes(file(), "[S]\nK=1\n");
     EXPECT_FALSE(writeString(file(), "S", "", "1"));
