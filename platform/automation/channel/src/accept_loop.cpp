@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "file_lock.h"
 #include "peer.h"
@@ -19,6 +20,18 @@ namespace {
 // How long a server with no client waits before it exits, so a disconnect followed at once by a
 // new connection does not pay for a fresh start.
 constexpr std::chrono::milliseconds kIdleGrace{200};
+
+// A client process needs one connection; a few more cover a program with several. Beyond that a
+// peer only holds the server's memory and threads.
+constexpr std::size_t kMaxConnectionsPerPeer = 16;
+
+// Without a free descriptor a pending connection keeps the listener readable: accepting stops
+// for a while instead of spinning, and the open connections go on being served.
+constexpr std::chrono::milliseconds kAcceptPause{100};
+
+bool outOfResources(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+}
 
 }  // namespace
 
@@ -48,25 +61,47 @@ void AcceptLoop::run() {
     }
 }
 
+namespace {
+
+int millisecondsUntil(Clock::time_point at) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(at - Clock::now());
+    return static_cast<int>(std::max<int64_t>(1, left.count()));
+}
+
+}  // namespace
+
 void AcceptLoop::waitForWork() {
-    pollfd fds[2] = {{listener_.get(), POLLIN, 0}, {wake_.get(), POLLIN, 0}};
+    if (acceptPausedUntil_ && Clock::now() >= *acceptPausedUntil_) acceptPausedUntil_.reset();
+    // The wake-up descriptor first: while accepting is paused only it is watched.
+    pollfd fds[2] = {{wake_.get(), POLLIN, 0}, {listener_.get(), POLLIN, 0}};
+    const nfds_t watched = acceptPausedUntil_ ? 1 : 2;
     int timeout = -1;
-    if (idleSince_) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(kIdleGrace - (Clock::now() - *idleSince_));
-        timeout = static_cast<int>(std::max<int64_t>(1, left.count()));
+    if (idleSince_) timeout = millisecondsUntil(*idleSince_ + kIdleGrace);
+    if (acceptPausedUntil_) {
+        const int pause = millisecondsUntil(*acceptPausedUntil_);
+        timeout = timeout < 0 ? pause : std::min(timeout, pause);
     }
-    if (::poll(fds, 2, timeout) <= 0) return;
-    if (fds[1].revents) {
+    if (::poll(fds, watched, timeout) <= 0) return;
+    if (fds[0].revents) {
         uint64_t count;
         while (::read(wake_.get(), &count, sizeof count) > 0) {
         }
     }
-    if (fds[0].revents & POLLIN) acceptOne();
+    if (watched == 2 && (fds[1].revents & POLLIN)) acceptOne();
 }
 
 void AcceptLoop::acceptOne() {
     UniqueFd fd(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
-    if (!fd || !peerIsSameUser(fd.get())) return;
+    if (!fd) {
+        if (outOfResources(errno)) acceptPausedUntil_ = Clock::now() + kAcceptPause;
+        return;
+    }
+    if (!peerIsSameUser(fd.get())) return;
+    const auto peer = peerOf(fd.get());
+    if (!peer) return;
+    const auto fromPeer = std::count_if(workers_.begin(), workers_.end(),
+                                        [&](const Worker& w) { return w.peer == peer->pid && !w.done->load(); });
+    if (static_cast<std::size_t>(fromPeer) >= kMaxConnectionsPerPeer) return;
     // An answer the client does not read ends its connection instead of blocking a thread forever.
     setSendTimeout(fd.get(), callTimeout());
     auto done = std::make_shared<std::atomic<bool>>(false);
@@ -79,7 +114,7 @@ void AcceptLoop::acceptOne() {
         const uint64_t one = 1;
         [[maybe_unused]] const ssize_t n = ::write(wake_.get(), &one, sizeof one);
     });
-    workers_.push_back({std::move(thread), std::move(done)});
+    workers_.push_back({std::move(thread), std::move(done), peer->pid});
     idleSince_.reset();
 }
 

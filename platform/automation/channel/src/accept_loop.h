@@ -6,6 +6,7 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <sys/types.h>
 #include <thread>
 #include <vector>
 
@@ -31,6 +32,7 @@ private:
     struct Worker {
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> done;
+        pid_t peer;
     };
 
     void waitForWork();
@@ -45,6 +47,7 @@ private:
     Apartment apartment_;
     std::list<Worker> workers_;
     std::optional<Clock::time_point> idleSince_;
+    std::optional<Clock::time_point> acceptPausedUntil_;
 };
 
 }  // namespace automation::channel

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -58,11 +59,17 @@ void sendAll(int fd, std::span<const uint8_t> bytes, Deadline deadline) {
 
 FrameReader::FrameReader() : buffer_(kReadChunk) {}
 
-std::span<const uint8_t> FrameReader::next(int fd, Deadline deadline) {
-    fill(fd, kFrameHeader, deadline);
+std::span<const uint8_t> FrameReader::next(int fd, Deadline deadline, std::optional<std::chrono::milliseconds> rest) {
+    if (begin_ == end_ && buffer_.size() > kReadChunk) {
+        std::vector<uint8_t>(kReadChunk).swap(buffer_);
+        begin_ = end_ = 0;
+    }
+    fill(fd, 1, deadline);
+    const Deadline frame = rest ? Deadline::after(*rest) : deadline;
+    fill(fd, kFrameHeader, frame);
     const std::size_t length = readLength(buffer_.data() + begin_);
     if (length == 0 || length > kMaxFramePayload) malformed("frame length out of range");
-    fill(fd, kFrameHeader + length, deadline);
+    fill(fd, kFrameHeader + length, frame);
     const std::span<const uint8_t> payload(buffer_.data() + begin_ + kFrameHeader, length);
     begin_ += kFrameHeader + length;
     return payload;
@@ -80,9 +87,10 @@ void FrameReader::makeRoom(std::size_t wanted) {
 }
 
 void FrameReader::fill(int fd, std::size_t wanted, Deadline deadline) {
-    if (end_ - begin_ >= wanted) return;
-    makeRoom(wanted);
     while (end_ - begin_ < wanted) {
+        // Room for what has come and as much again: the claimed length alone allocates nothing.
+        const std::size_t have = end_ - begin_;
+        makeRoom(std::min(wanted, std::max(have * 2, have + kReadChunk)));
         waitReadable(fd, deadline);
         const ssize_t n = ::recv(fd, buffer_.data() + end_, buffer_.size() - end_, MSG_DONTWAIT);
         if (n > 0) {

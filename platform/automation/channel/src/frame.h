@@ -1,7 +1,9 @@
 #pragma once
 // Frames on a stream socket: a 4-byte big-endian length, then that many bytes of payload.
 #include <cstddef>
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -44,12 +46,18 @@ private:
 // Writes everything, or throws ChannelBroken. A blocked send ends at the socket's SO_SNDTIMEO.
 void sendAll(int fd, std::span<const uint8_t> bytes, Deadline deadline);
 
-// Buffered reading of frames; one recv usually brings a whole frame.
+// Buffered reading of frames; one recv usually brings a whole frame. The buffer grows only as
+// bytes arrive, so a claimed length costs nothing until it is sent, and shrinks back after a
+// large frame.
 class FrameReader {
 public:
     FrameReader();
-    // The next frame's payload, valid until the next call. Throws ChannelBroken.
-    std::span<const uint8_t> next(int fd, Deadline deadline);
+    // The next frame's payload, valid until the next call. Throws ChannelBroken. `deadline` bounds
+    // the wait for the frame to begin; once its first byte is in, the rest must come within `rest`
+    // when given (a server waits for a client's next call without limit, but not for its end).
+    std::span<const uint8_t> next(int fd, Deadline deadline, std::optional<std::chrono::milliseconds> rest = {});
+
+    std::size_t bufferSize() const { return buffer_.size(); }
 
 private:
     void fill(int fd, std::size_t wanted, Deadline deadline);

@@ -71,7 +71,7 @@ Session::~Session() { releaseAll(); }
 void Session::run() noexcept {
     try {
         for (;;) {
-            const Json message = fromFrame(reader_.next(fd_.get(), Deadline::never()));
+            const Json message = fromFrame(reader_.next(fd_.get(), Deadline::never(), callTimeout()));
             if (auto reply = answer(parseRequest(message))) sendAll(fd_.get(), reply->bytes(), Deadline::never());
         }
     } catch (...) {

@@ -1,10 +1,15 @@
 // What a client sees when the server crashes, hangs, cannot start or is sent garbage.
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -224,3 +229,77 @@ TEST(ChannelTimeout, ComesFromTheEnvironmentWithADefault) {
 }
 
 }  // namespace
+
+namespace {
+
+// A raw connection to the test server that has greeted it; none when the server dropped it.
+channel::UniqueFd greeted() {
+    using namespace channel;
+    UniqueFd fd = connectTo(socketPath("channel_test_server"));
+    if (!fd) return fd;
+    FrameReader reader;
+    try {
+        const Deadline deadline = Deadline::after(5s);
+        sendAll(fd.get(), helloFrame().bytes(), deadline);
+        reader.next(fd.get(), deadline);
+    } catch (const ChannelBroken&) {
+        return {};
+    }
+    return fd;
+}
+
+// User and system time the process has used, in clock ticks.
+long cpuTicks(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream rest(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::stol(field);
+        if (i == 15) stime = std::stol(field);
+    }
+    return utime + stime;
+}
+
+std::size_t openDescriptors(pid_t pid) {
+    const auto folder = "/proc/" + std::to_string(pid) + "/fd";
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+}  // namespace
+
+TEST_F(ChannelTest, APeerHoldsAtMostSixteenConnections) {
+    auto echo = create();
+    std::vector<channel::UniqueFd> held;
+    // The test's own client connection is one of this process's.
+    for (int i = 0; i < 15; ++i) {
+        held.push_back(greeted());
+        ASSERT_TRUE(held.back()) << "connection " << i;
+    }
+    EXPECT_FALSE(greeted());
+    held.clear();
+    EXPECT_EQ(call(echo, "Echo", "still here").asString(), "still here");
+    EXPECT_TRUE(greeted());
+}
+
+TEST_F(ChannelTest, AServerOutOfDescriptorsGoesOnServingWithoutSpinning) {
+    auto echo = create();
+    const pid_t server = serverProcessOf(echo);
+    rlimit old{};
+    ASSERT_EQ(::prlimit(server, RLIMIT_NOFILE, nullptr, &old), 0);
+    rlimit tight = old;
+    tight.rlim_cur = openDescriptors(server);
+    ASSERT_EQ(::prlimit(server, RLIMIT_NOFILE, &tight, nullptr), 0);
+    // Pending connections the server cannot accept keep its listener readable.
+    std::vector<channel::UniqueFd> pending;
+    for (int i = 0; i < 3; ++i) pending.push_back(channel::connectTo(channel::socketPath("channel_test_server")));
+    const long before = cpuTicks(server);
+    std::this_thread::sleep_for(1s);
+    const long used = cpuTicks(server) - before;
+    EXPECT_LT(used, 20) << "clock ticks in one second";
+    EXPECT_EQ(call(echo, "Echo", "served").asString(), "served");
+    ASSERT_EQ(::prlimit(server, RLIMIT_NOFILE, &old, nullptr), 0);
+    pending.clear();
+    EXPECT_TRUE(greeted());
+}

@@ -111,6 +111,42 @@ TEST(ChannelFrame, ARestOfAFrameThatNeverComesEndsAtTheDeadline) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 }
 
+TEST(ChannelFrame, AClaimedLengthCostsMemoryOnlyAsItsBytesArrive) {
+    SocketPair pair;
+    const uint8_t header[] = {0x03, 0xc0, 0x00, 0x00, 0x01, 0x02};  // 60 MiB claimed, 2 bytes sent
+    sendAll(pair.a.get(), header, Deadline::never());
+    FrameReader reader;
+    EXPECT_EQ(breakageOf(reader, pair.b.get(), Deadline::after(50ms)), Breakage::TimedOut);
+    EXPECT_LE(reader.bufferSize(), 128u * 1024);
+}
+
+TEST(ChannelFrame, AStartedFrameMustEndInTimeEvenWhenTheWaitForItHasNoLimit) {
+    SocketPair pair;
+    const uint8_t partial[] = {0x00, 0x00};
+    sendAll(pair.a.get(), partial, Deadline::never());
+    FrameReader reader;
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        reader.next(pair.b.get(), Deadline::never(), 100ms);
+        ADD_FAILURE() << "a frame was read";
+    } catch (const ChannelBroken& e) {
+        EXPECT_EQ(e.kind(), Breakage::TimedOut);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+}
+
+TEST(ChannelFrame, TheBufferShrinksBackAfterALargeFrame) {
+    SocketPair pair;
+    FrameReader reader;
+    std::thread sender([&] { sendAll(pair.a.get(), frameOf(4u << 20, 7).bytes(), Deadline::never()); });
+    EXPECT_EQ(reader.next(pair.b.get(), Deadline::after(10s)).size(), 4u << 20);
+    sender.join();
+    EXPECT_GE(reader.bufferSize(), 4u << 20);
+    sendAll(pair.a.get(), frameOf(10, 1).bytes(), Deadline::never());
+    EXPECT_EQ(reader.next(pair.b.get(), Deadline::after(5s)).size(), 10u);
+    EXPECT_LE(reader.bufferSize(), 128u * 1024);
+}
+
 TEST(ChannelFrame, ABlockedSendEndsAtTheSocketsTimeout) {
     SocketPair pair;
     setSendTimeout(pair.a.get(), 100ms);

@@ -1,0 +1,1 @@
+DELETE TOP (10) From IMPRESSA WHERE        (UTILIZ = N'Copi')
