@@ -47,6 +47,9 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // A group row is drawn across the whole row: its caption is wider than any column.
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     bool allowMove(const QModelIndex& to);
@@ -74,6 +77,7 @@ struct ReportControl::State {
     GridDelegate* delegate = nullptr;
     int codeMoves = 0;    // moves made by code raise no event while above 0
     int headerSyncs = 0;  // header changes made by the grid itself
+    bool autoColumnSizing = true;
     automation::EventSource columnNotices;
     std::set<std::string> collapsedGroups;
 };
@@ -89,8 +93,5 @@ public:
 private:
     int& counter_;
 };
-
-// VB's colour Long (red in the low byte) as Qt's.
-QColor colorOf(int32_t rgb);
 
 }  // namespace controls

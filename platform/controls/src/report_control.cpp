@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "automation/com_error.h"
 #include "automation/convert.h"
@@ -158,6 +159,7 @@ ReportControl::ReportControl(QWidget* parent)
     QTreeView& view = *state_->view;
     QHeaderView& header = *view.header();
     header.setStretchLastSection(false);
+    header.setMinimumSectionSize(4);
     header.setSectionsMovable(true);
     header.setContextMenuPolicy(Qt::CustomContextMenu);
     header.setSectionsClickable(true);
@@ -179,7 +181,16 @@ ReportControl::ReportControl(QWidget* parent)
     QObject::connect(&header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
         if (state_->headerSyncs > 0 || logical >= columns_.count()) return;
         if (state_->view->header()->isSectionHidden(logical)) return;
-        columns_.at(logical).width_ = size;
+        ReportColumn& column = columns_.at(logical);
+        const int available = state_->view->viewport()->width();
+        if (state_->autoColumnSizing && available > 0) {
+            int weights = 0;
+            for (const auto& c : columns_)
+                if (c->visible()) weights += c->width();
+            column.width_ = std::max(1, static_cast<int>(std::lround(double(size) * weights / available)));
+        } else {
+            column.width_ = size;
+        }
         state_->columnNotices.raise("Changed");
     });
     QObject::connect(&header, &QHeaderView::sectionMoved, this, [this] {
@@ -206,6 +217,37 @@ ReportControl::ReportControl(QWidget* parent)
 }
 
 ReportControl::~ReportControl() = default;
+
+bool ReportControl::autoColumnSizing() const { return state_->autoColumnSizing; }
+
+void ReportControl::setAutoColumnSizing(bool on) {
+    state_->autoColumnSizing = on;
+    CodeMove sync(state_->headerSyncs);
+    for (const auto& column : columns_) state_->view->header()->resizeSection(column->index(), column->width());
+    fitColumns();
+}
+
+void ReportControl::fitColumns() {
+    const int available = state_->view->viewport()->width();
+    if (!state_->autoColumnSizing || available <= 0) return;
+    std::vector<ReportColumn*> shown;
+    int weights = 0;
+    for (const auto& column : columns_)
+        if (column->visible()) {
+            shown.push_back(column.get());
+            weights += column->width();
+        }
+    if (shown.empty() || weights <= 0) return;
+    CodeMove sync(state_->headerSyncs);
+    QHeaderView& header = *state_->view->header();
+    int used = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const int size = i + 1 == shown.size() ? available - used
+                                               : static_cast<int>(double(available) * shown[i]->width() / weights);
+        header.resizeSection(shown[i]->index(), std::max(1, size));
+        used += size;
+    }
+}
 
 QTreeView& ReportControl::view() const { return *state_->view; }
 
@@ -251,6 +293,7 @@ void ReportControl::populate() {
 
     QTreeView& view = *state_->view;
     bool tree = groupsOrder_.count() > 0;
+    fitColumns();
     struct Apply {
         GridModel& model;
         QTreeView& view;
@@ -258,7 +301,6 @@ void ReportControl::populate() {
         void operator()(const ReportRow& parent) {
             for (const auto& child : parent.children_) {
                 const QModelIndex index = model.indexOf(*child, 0);
-                if (child->isGroupRow()) view.setFirstColumnSpanned(index.row(), index.parent(), true);
                 if (child->childCount() > 0) {
                     tree = true;
                     view.setExpanded(index, child->expanded_);
@@ -391,6 +433,7 @@ void ReportControl::columnChanged(const ReportColumn& column) {
     auto tree = std::ranges::find_if(columns_, [](const auto& c) { return c->treeColumn(); });
     view.setTreePosition(tree == columns_.end() ? 0 : (*tree)->index());
     state_->model->headerDataChanged(Qt::Horizontal, logical, logical);
+    fitColumns();
     view.viewport()->update();
     state_->columnNotices.raise("Changed");
 }
@@ -481,6 +524,44 @@ GridView::GridView(ReportControl& grid, QWidget* parent) : QTreeView(parent), gr
     setExpandsOnDoubleClick(false);
     setItemsExpandable(true);
     setRootIsDecorated(false);
+    setIndentation(14);
+}
+
+void GridView::resizeEvent(QResizeEvent* event) {
+    QTreeView::resizeEvent(event);
+    grid_.fitColumns();
+}
+
+void GridView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    auto* model = static_cast<GridModel*>(this->model());
+    ReportRow* row = model->row(index);
+    if (!row || !row->isGroupRow()) return QTreeView::drawRow(painter, option, index);
+    RowMetrics m;
+    try {
+        m = grid_.metrics(*row, -1);
+    } catch (const automation::ComError&) {
+        m.text = row->groupCaption();
+    }
+    const QRect area = option.rect;
+    const bool current = selectionModel()->isRowSelected(index.row(), index.parent());
+    const QColor back = m.backColor != -1 ? colorOf(m.backColor) : palette().color(QPalette::Button);
+    painter->fillRect(area, current ? palette().color(QPalette::Highlight) : back);
+    const int tree = std::max(0, columnViewportPosition(treePosition()));
+    const int left = tree + indentation() * row->level();
+    QStyleOptionViewItem branch = option;
+    branch.rect = QRect(left, area.top(), indentation(), area.height());
+    branch.state = QStyle::State_Item | QStyle::State_Children;
+    if (isExpanded(index)) branch.state |= QStyle::State_Open;
+    style()->drawPrimitive(QStyle::PE_IndicatorBranch, &branch, painter, this);
+    QFont font = grid_.paintManager().textFont();
+    font.setBold(m.bold);
+    painter->save();
+    painter->setFont(font);
+    painter->setPen(current ? palette().color(QPalette::HighlightedText)
+                            : (m.foreColor != -1 ? colorOf(m.foreColor) : palette().color(QPalette::ButtonText)));
+    painter->drawText(area.adjusted(left + indentation() + 2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      QString::fromStdString(m.text));
+    painter->restore();
 }
 
 bool GridView::allowMove(const QModelIndex& to) {

@@ -21,6 +21,7 @@ using controlstest::GridTest;
 // The map export's reading: columns and records by position, values as they were given.
 TEST_F(GridTest, RecordsAndColumnsReadBackInOrderWithTheirValues) {
     ReportControl& g = grid();
+    g.setAutoColumnSizing(false);
     g.paintManager().setCaptionFont("Segoe UI", 9);
     g.paintManager().setTextFont("Verdana", 8);
     g.columns().add(0, "Quant.", 40).setAlignment(Alignment::Right);
@@ -66,6 +67,13 @@ TEST_F(GridTest, RecordsAndColumnsReadBackInOrderWithTheirValues) {
             EXPECT_EQ(g.view().header()->sectionSize(c), width) << caption;
         }
     }
+    // Sized to the grid, the shown columns keep their proportions and fill its width.
+    g.setAutoColumnSizing(true);
+    const int available = g.view().viewport()->width();
+    const QHeaderView& header = *g.view().header();
+    EXPECT_EQ(header.sectionSize(0) + header.sectionSize(1) + header.sectionSize(3), available);
+    EXPECT_NEAR(header.sectionSize(1), available * 70 / 170, 1);
+    EXPECT_EQ(g.columns().at(1).width(), 70);
     EXPECT_EQ(g.view().header()->font().family().toStdString(), "Segoe UI");
     EXPECT_EQ(g.view().font().family().toStdString(), "Verdana");
     EXPECT_DOUBLE_EQ(g.view().font().pointSizeF(), 8);

@@ -18,6 +18,7 @@ protected:
         grid_ = new controls::ReportControl(window_.get());
         grid_->setObjectName("wndReport");
         grid_->resize(640, 320);
+        window_->show();
     }
     controls::ReportControl& grid() { return *grid_; }
 

@@ -22,6 +22,7 @@
 //   "HeaderRightClick"  item index of the column (-1 past the last), x, y (pixels, grid's own)
 //   "RowExpanded"       row, expanded
 // A row in an argument is its index in rows() at the time of the event.
+#include <QColor>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -321,6 +322,9 @@ private:
 };
 
 // What a cell is drawn with, after the BeforeDrawRow handlers.
+// VB's colour Long (red in the low byte) as Qt's.
+QColor colorOf(int32_t rgb);
+
 struct RowMetrics {
     std::string text;
     int32_t foreColor = -1;
@@ -349,6 +353,9 @@ public:
     // Grid-wide switch over every column's editability.
     bool allowEdit() const { return allowEdit_; }
     void setAllowEdit(bool allow) { allowEdit_ = allow; }
+    // On (the default): the shown columns share the grid's width in proportion to their widths.
+    bool autoColumnSizing() const;
+    void setAutoColumnSizing(bool on);
     bool multipleSelection() const;
     void setMultipleSelection(bool multiple);
 
@@ -392,12 +399,14 @@ private:
     friend class ReportRow;
     friend class ReportPaintManager;
     friend class GridModel;
+    friend class GridView;
     void columnsReset();
     void columnAdded();
     void columnChanged(const ReportColumn& column);
     void fontsChanged();
     void rowsRebuilt();
     void indexRows();
+    void fitColumns();
 
     ReportColumns columns_;
     ReportRecords records_;
