@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 #include <algorithm>
+#include <filesystem>
 
 #include "automation/com_error.h"
 #include "automation/paths.h"
@@ -70,6 +71,11 @@ std::string PropExchange::toXml() const {
 
 void PropExchange::saveToFile(std::string_view path) const {
     const auto native = automation::nativePath(path);
+    // The per-user state folder that takes a fixed "C:\" file may not exist yet.
+    if (native.parent_path() == automation::stateDir()) {
+        std::error_code ec;
+        std::filesystem::create_directories(native.parent_path(), ec);
+    }
     QSaveFile file(QString::fromStdString(native.string()));
     const std::string xml = toXml();
     if (!file.open(QIODevice::WriteOnly) ||
