@@ -2,6 +2,7 @@
 // The Qt side of the report grid: the item model over its rows, the tree view that shows them and
 // the delegate that draws and edits cells.
 #include <QAbstractItemModel>
+#include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <set>
@@ -78,9 +79,13 @@ struct ReportControl::State {
     int codeMoves = 0;    // moves made by code raise no event while above 0
     int headerSyncs = 0;  // header changes made by the grid itself
     bool autoColumnSizing = true;
+    int choosers = 0;  // field choosers attached
     automation::EventSource columnNotices;
     std::set<std::string> collapsedGroups;
 };
+
+// Drops of columns on the header, and drags out of it while a field chooser is attached.
+void installColumnDragging(ReportControl& grid, QHeaderView& header);
 
 // Counts a code move for as long as it lives.
 class CodeMove {

@@ -163,6 +163,7 @@ ReportControl::ReportControl(QWidget* parent)
     header.setSectionsMovable(true);
     header.setContextMenuPolicy(Qt::CustomContextMenu);
     header.setSectionsClickable(true);
+    installColumnDragging(*this, header);
 
     QObject::connect(view.selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (state_->codeMoves == 0) events_.raise("SelectionChanged");

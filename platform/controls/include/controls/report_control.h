@@ -400,6 +400,8 @@ private:
     friend class ReportPaintManager;
     friend class GridModel;
     friend class GridView;
+    friend class FieldChooser;
+    friend class HeaderDragging;
     void columnsReset();
     void columnAdded();
     void columnChanged(const ReportColumn& column);
