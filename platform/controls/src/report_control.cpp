@@ -217,7 +217,14 @@ ReportControl::ReportControl(QWidget* parent)
     fontsChanged();
 }
 
-ReportControl::~ReportControl() = default;
+// The view and the model go first, while the state their signals reach is still there.
+ReportControl::~ReportControl() {
+    state_->view->selectionModel()->blockSignals(true);
+    state_->view->header()->blockSignals(true);
+    state_->view->blockSignals(true);
+    delete state_->view;
+    delete state_->model;
+}
 
 bool ReportControl::autoColumnSizing() const { return state_->autoColumnSizing; }
 

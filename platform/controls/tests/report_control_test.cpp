@@ -1,6 +1,11 @@
 #include "controls/report_control.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QFont>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QImage>
 #include <QHeaderView>
 #include <QTreeView>
@@ -166,6 +171,34 @@ TEST_F(GridTest, AnEmptyGridShowsItsText) {
     const QImage withText = g.grab().toImage();
     g.paintManager().setNoItemsText("");
     EXPECT_NE(withText, g.grab().toImage());
+}
+
+TEST_F(GridTest, TheGridTellsHeaderClicksKeysAndInplaceButtons) {
+    ReportControl& g = grid();
+    g.columns().add(4, "Operador", 100);
+    g.columns().add(5, "Valor", 150).editOptions().addExpandButton();
+    controls::ReportRecord& record = g.records().add();
+    for (int i = 0; i < 6; ++i) record.addItem(Variant(""));
+    g.populate();
+    g.setFocusedRow(&g.rows().at(0));
+    auto heard = listen(g);
+
+    QHeaderView& header = *g.view().header();
+    const QPoint onValor(header.sectionViewportPosition(1) + 5, 5);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, onValor, header.viewport()->mapToGlobal(onValor));
+    QApplication::sendEvent(header.viewport(), &menu);
+
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&g.view(), &enter);
+
+    const QModelIndex cell = g.view().model()->index(0, 1);
+    g.view().setCurrentIndex(cell);
+    g.view().edit(cell);
+    auto* edit = g.view().findChild<QLineEdit*>("inplaceEdit");
+    ASSERT_NE(edit, nullptr);
+    ASSERT_EQ(edit->actions().size(), 1);
+    edit->actions().front()->trigger();
+    EXPECT_EQ(*heard, (std::vector<std::string>{"HeaderRightClick 5", "KeyDown 13", "InplaceButtonDown 0"}));
 }
 
 }  // namespace
