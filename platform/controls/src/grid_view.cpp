@@ -170,12 +170,10 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         const int rowIndex = row->index();
         const int item = column->itemIndex();
         QObject::connect(button, &QAction::triggered, edit, [this, rowIndex, item, id] {
-            try {
+            whenUnhandled([&] {
                 grid_.events().raise("InplaceButtonDown", static_cast<int32_t>(rowIndex), static_cast<int32_t>(item),
                                      static_cast<int32_t>(id));
-            } catch (const automation::ComError& e) {
-                forms::MsgBox(e.description(), forms::vbExclamation, e.source());
-            }
+            });
         });
     }
     return edit;
@@ -202,11 +200,7 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QMod
     else if (auto* edit = qobject_cast<QLineEdit*>(editor))
         text = edit->text();
     if (text == index.data(Qt::EditRole).toString()) return;
-    try {
-        grid_.userEdit(*row, *column, automation::Variant(text.toStdString()));
-    } catch (const automation::ComError& e) {
-        forms::MsgBox(e.description(), forms::vbExclamation, e.source());
-    }
+    whenUnhandled([&] { grid_.userEdit(*row, *column, automation::Variant(text.toStdString())); });
 }
 
 }  // namespace controls

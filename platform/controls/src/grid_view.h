@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QTreeView>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -83,6 +84,9 @@ struct ReportControl::State {
     automation::EventSource columnNotices;
     std::set<std::string> collapsedGroups;
 };
+
+// Runs what raises an event from Qt's event handling; a ComError the handlers let out becomes a box.
+void whenUnhandled(const std::function<void()>& raise);
 
 // Drops of columns on the header, and drags out of it while a field chooser is attached.
 void installColumnDragging(ReportControl& grid, QHeaderView& header);

@@ -12,6 +12,7 @@
 #include "automation/com_error.h"
 #include "automation/convert.h"
 #include "forms/form.h"
+#include "forms/msgbox.h"
 #include "grid_view.h"
 
 namespace controls {
@@ -81,6 +82,16 @@ std::vector<ReportRecord*> shownRecords(const ReportRecords& records, const Repo
 }
 
 }  // namespace
+
+// An error that a handler lets out of an event raised from Qt's event handling is told to the user,
+// as an untrapped run-time error would be; it must not unwind through Qt.
+void whenUnhandled(const std::function<void()>& raise) {
+    try {
+        raise();
+    } catch (const automation::ComError& e) {
+        forms::MsgBox(e.description(), forms::vbCritical, e.source());
+    }
+}
 
 QColor colorOf(int32_t rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF); }
 
@@ -166,16 +177,17 @@ ReportControl::ReportControl(QWidget* parent)
     installColumnDragging(*this, header);
 
     QObject::connect(view.selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (state_->codeMoves == 0) events_.raise("SelectionChanged");
+        if (state_->codeMoves == 0) whenUnhandled([this] { events_.raise("SelectionChanged"); });
     });
     QObject::connect(&view, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (ReportRow* row = state_->model->row(index)) userDoubleClick(*row, state_->model->column(index));
+        if (ReportRow* row = state_->model->row(index))
+            whenUnhandled([&] { userDoubleClick(*row, state_->model->column(index)); });
     });
     auto expansion = [this](const QModelIndex& index, bool expanded) {
         ReportRow* row = state_->model->row(index);
         if (!row || row->expanded_ == expanded) return;
         row->setExpanded(expanded);
-        if (state_->codeMoves == 0) events_.raise("RowExpanded", row->index(), expanded);
+        if (state_->codeMoves == 0) whenUnhandled([&] { events_.raise("RowExpanded", row->index(), expanded); });
     };
     QObject::connect(&view, &QTreeView::expanded, this, [expansion](const QModelIndex& i) { expansion(i, true); });
     QObject::connect(&view, &QTreeView::collapsed, this, [expansion](const QModelIndex& i) { expansion(i, false); });
@@ -202,7 +214,7 @@ ReportControl::ReportControl(QWidget* parent)
         const int logical = h->logicalIndexAt(pos);
         const int item = logical >= 0 && logical < columns_.count() ? columns_.at(logical).itemIndex() : -1;
         const QPoint at = h->mapTo(this, pos);
-        events_.raise("HeaderRightClick", item, at.x(), at.y());
+        whenUnhandled([&] { events_.raise("HeaderRightClick", item, at.x(), at.y()); });
     });
     QObject::connect(&header, &QHeaderView::sectionClicked, this, [this](int logical) {
         if (logical < 0 || logical >= columns_.count()) return;
@@ -576,7 +588,9 @@ bool GridView::allowMove(const QModelIndex& to) {
     auto* model = static_cast<GridModel*>(this->model());
     ReportRow* row = model->row(to);
     if (!row || (currentIndex().isValid() && model->row(currentIndex()) == row)) return true;
-    return raiseFocusChanging(grid_.events(), *row, model->column(to));
+    bool allowed = false;
+    whenUnhandled([&] { allowed = raiseFocusChanging(grid_.events(), *row, model->column(to)); });
+    return allowed;
 }
 
 void GridView::mousePressEvent(QMouseEvent* event) {
@@ -598,7 +612,7 @@ void GridView::keyPressEvent(QKeyEvent* event) {
     if (code != 0) {
         Args args{Variant(static_cast<int16_t>(code)),
                   Variant(static_cast<int16_t>(forms::vbShiftState(event->modifiers().toInt())))};
-        grid_.events().raise("KeyDown", args);
+        whenUnhandled([&] { grid_.events().raise("KeyDown", args); });
         if (automation::CInt(args[0]) == 0) return;
     }
     QTreeView::keyPressEvent(event);

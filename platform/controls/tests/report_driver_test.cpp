@@ -1,5 +1,8 @@
 // The interaction driver's grid actions on a window that is open.
 #include <QLineEdit>
+#include <algorithm>
+
+#include "automation/com_error.h"
 
 #include "controls/report_control.h"
 #include "forms/interaction.h"
@@ -112,6 +115,24 @@ TEST_F(GridDriverTest, AnActionTheGridCannotTakeFailsTheRun) {
         EXPECT_TRUE(forms::Interaction::instance().failed()) << c.message;
     }
     EXPECT_EQ(grid().records().at(1).item(1).value(), Variant(""));
+}
+
+TEST_F(GridDriverTest, AnErrorAHandlerLetsOutIsShownNotThrownThroughQt) {
+    auto& driver = forms::Interaction::instance();
+    auto session = driver.activate();
+    auto failing = grid().events().connect([](std::string_view event, Args&) {
+        if (event == "SelectionChanged") automation::raise(91, {}, "FrmDocComSearch");
+    });
+    driver.queueAnswer(forms::BoxAnswer(1, "FrmDocComSearch"));
+    perform({WindowAction::selectRow("wndReport", 1)});
+    EXPECT_EQ(grid().focusedRow()->index(), 1);
+    const auto boxes = driver.events();
+    auto box = std::ranges::find_if(boxes, [](const forms::InteractionEvent& e) {
+        return std::holds_alternative<forms::event::MessageBox>(e);
+    });
+    ASSERT_NE(box, boxes.end());
+    EXPECT_EQ(std::get<forms::event::MessageBox>(*box).style, 16);
+    EXPECT_FALSE(driver.failed());
 }
 
 TEST(GridDriverJson, GridActionsReadBackFromTheirJson) {
