@@ -331,6 +331,14 @@ void ReportControl::populate() {
     };
     Apply{*state_->model, view, tree}(*root_);
     view.setRootIsDecorated(tree);
+    {
+        CodeMove sync(state_->headerSyncs);
+        QHeaderView& header = *view.header();
+        header.setSortIndicatorShown(sortOrder_.count() > 0);
+        if (sortOrder_.count() > 0)
+            header.setSortIndicator(sortOrder_.at(0).index(),
+                                    sortOrder_.at(0).sortAscending() ? Qt::AscendingOrder : Qt::DescendingOrder);
+    }
     if (focusedRecord)
         if (ReportRow* row = rows_.find(*focusedRecord)) {
             const QModelIndex index = state_->model->indexOf(*row, std::max(0, focusedColumn));
