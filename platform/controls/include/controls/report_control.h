@@ -254,7 +254,8 @@ private:
     bool expanded_ = false;
 };
 
-// A shown row: a record's, or a group's (no record) heading the records of one value.
+// A shown row: a record's, or a group's (no record) heading the records of one value. Rows live
+// until the next Populate or removal of records; keep records, not rows, across them.
 class ReportRow {
 public:
     ReportRecord* record() const { return record_; }
