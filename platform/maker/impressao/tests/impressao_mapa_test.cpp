@@ -195,6 +195,37 @@ TEST_F(Impressora, EachReportPrintsItsOwnColumns) {
     }
 }
 
+TEST_F(Impressora, ALongDocumentRunsOnSeveralPagesEachWithItsHeader) {
+    const std::string longa = "Caixilharia de correr em alumínio lacado com vidro duplo temperado, ferragens em inox e "
+                              "calha elevada para vãos de grande dimensão";
+    for (int linha = 2; linha <= 70; ++linha)
+        ligacao->execute("INSERT INTO DOCGCLIN (TPDOCUM, SERIE, NNUMDOC, ANO, NUMLINHA, ORDENACA, TPLINHA, ARTIGO, "
+                         "DESCR, QUANT, PRUNIT, TXDESC, LINANU) VALUES ('DI', '1', 4, " + esteAno() + ", " +
+                         std::to_string(linha) + ", " + std::to_string(linha) + ", 1, 'CX-JAN-A45', '" + longa +
+                         " " + std::to_string(linha) + "', 1, 385, 10, 0)");
+    registar(123, "copi", 4);
+    for (const std::string mapa : {"PeltaDocInterno.rpt", "PeltaDocInternoValorizado.rpt", "PeltaDocInternoCarga.rpt"}) {
+        SCOPED_TRACE(mapa);
+        impressos.clear();
+        Variant resultado;
+        impressora(mapa)->Imprime(resultado);
+        ASSERT_EQ(impressos.size(), 1u);
+        EXPECT_EQ(impressos[0].rows, 70u);
+        ASSERT_GE(impressos[0].pages, 3);
+        const std::string texto = textoDoPdf(impressos[0].output);
+        std::vector<std::string> paginas;
+        for (std::size_t inicio = 0, fim; (fim = texto.find('\f', inicio)) != std::string::npos; inicio = fim + 1)
+            paginas.push_back(texto.substr(inicio, fim - inicio));
+        ASSERT_EQ(paginas.size(), static_cast<std::size_t>(impressos[0].pages));
+        for (const auto& pagina : paginas) {
+            EXPECT_NE(pagina.find("Documento Interno"), std::string::npos);
+            EXPECT_NE(pagina.find("Lyon"), std::string::npos);
+            EXPECT_NE(pagina.find("de " + std::to_string(paginas.size())), std::string::npos);
+        }
+        EXPECT_NE(paginas.back().find("grande dimensão 70"), std::string::npos) << paginas.back();
+    }
+}
+
 TEST_F(Impressora, AReportNamedWithItsFolderIsTakenFromThere) {
     registar(123, "copi", 4);
     const fs::path copia = dir / "mapas" / "Outro.rpt";
