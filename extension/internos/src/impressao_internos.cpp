@@ -25,7 +25,8 @@ constexpr std::string_view kTitulo = "Impressão de Documentos Internos";
 constexpr std::int32_t kChaveInicial = 123;
 
 // The operations and the [Mapas] key each prints with.
-constexpr std::array<std::pair<std::int16_t, std::size_t>, 3> kMapaDaOperacao = {{{2011, 0}, {2012, 1}, {2013, 2}}};
+constexpr std::array<std::pair<std::int16_t, std::size_t>, 3> kMapaDaOperacao = {
+    {{2011, 0}, {2012, 1}, {2013, 2}}};
 
 std::string nomeDoMapa(const std::array<std::string, 3>& mapas, std::int16_t operacao) {
     for (const auto& [numero, indice] : kMapaDaOperacao)
@@ -35,14 +36,18 @@ std::string nomeDoMapa(const std::array<std::string, 3>& mapas, std::int16_t ope
 
 std::string nacional(std::string_view texto) { return "N" + sqltext::literal(texto); }
 
-std::shared_ptr<maker::OstrelimDataAccess> dataAccessAberto(const Sessao& sessao, ado::Connection*& ligacao) {
-    auto dataAccess = sessao.dataAccess();
-    maker::OstrelimDataAccess::ConnectionRef aberta;
+// The company database as the data-access object holds it open; without one nothing could be
+// written, and printing then would print an older record.
+struct BaseAberta {
+    std::shared_ptr<maker::OstrelimDataAccess> dataAccess;
+    maker::OstrelimDataAccess::ConnectionRef ligacao;
+};
+BaseAberta baseAberta(const Sessao& sessao) {
+    BaseAberta base{sessao.dataAccess(), nullptr};
     bool ok = false;
-    if (dataAccess) dataAccess->ObterLigacao(aberta, ok);
-    if (!ok || !aberta) automation::raise(automation::errObjectNotSet);
-    ligacao = aberta.get();
-    return dataAccess;
+    if (base.dataAccess) base.dataAccess->ObterLigacao(base.ligacao, ok);
+    if (!ok || !base.ligacao) automation::raise(automation::errObjectNotSet);
+    return base;
 }
 
 }  // namespace
@@ -50,8 +55,9 @@ std::shared_ptr<maker::OstrelimDataAccess> dataAccessAberto(const Sessao& sessao
 std::string sqlRegistoImpressao(std::int32_t chave, const std::string& tipo, std::int16_t ano,
                                 const std::string& serie, std::int32_t numero) {
     return "INSERT INTO IMPRESSA (CHAVE, UTILIZ, TPDOC, ANO, SERIE, NUMDOC, NUMVIA, CERT) VALUES (" +
-           sqltext::number(chave) + ", " + nacional("copi") + ", " + nacional(tipo) + ", " + sqltext::number(ano) +
-           ", " + sqltext::literal(serie) + ", " + sqltext::number(numero) + ", 3, " + nacional("") + ")";
+           sqltext::number(chave) + ", " + nacional("copi") + ", " + nacional(tipo) + ", " +
+           sqltext::number(ano) + ", " + sqltext::literal(serie) + ", " + sqltext::number(numero) + ", 3, " +
+           nacional("") + ")";
 }
 
 std::int32_t novaChaveImpressao(const Variant& maximoMais123, bool temLinha) {
@@ -60,15 +66,15 @@ std::int32_t novaChaveImpressao(const Variant& maximoMais123, bool temLinha) {
 }
 
 ModuloImpressaoInternos::ModuloImpressaoInternos(const Sessao& sessao, Registos& registos) : sessao_(sessao) {
-    for (const auto& [numero, indice] : kMapaDaOperacao) {
-        static_cast<void>(indice);
-        registos.operacaoVendas(numero, [this](const automation::ObjectRef& api, std::int32_t operacao) {
-            Esp_ImprimeDocumentosInternos(api, automation::CInt(Variant(operacao)));
-        });
-    }
+    for (const auto& operacaoDoMapa : kMapaDaOperacao)
+        registos.operacaoVendas(operacaoDoMapa.first,
+                                [this](const automation::ObjectRef& api, std::int32_t operacao) {
+                                    Esp_ImprimeDocumentosInternos(api, automation::CInt(Variant(operacao)));
+                                });
 }
 
-void ModuloImpressaoInternos::Esp_ImprimeDocumentosInternos(const automation::ObjectRef& api, std::int16_t operacao) {
+void ModuloImpressaoInternos::Esp_ImprimeDocumentosInternos(const automation::ObjectRef& api,
+                                                            std::int16_t operacao) {
     comOrigem(kOrigem, [&] {
         if (!api) return;
         const automation::ObjectRef cab = automation::get(api, "Cab").asObject();
@@ -104,20 +110,21 @@ void ModuloImpressaoInternos::ImprimeDocumentoInterno(const std::string& mapa, c
     impressora->Imprime(resultado);
 }
 
-void ModuloImpressaoInternos::RegistaImpressao(const std::string& tipo, std::int16_t ano, const std::string& serie,
-                                               std::int32_t numero) {
-    ado::Connection* ligacao = nullptr;
-    const auto dataAccess = dataAccessAberto(sessao_, ligacao);
+void ModuloImpressaoInternos::RegistaImpressao(const std::string& tipo, std::int16_t ano,
+                                               const std::string& serie, std::int32_t numero) {
+    const BaseAberta base = baseAberta(sessao_);
     const std::string origem(kOrigemRegisto);
-    ado::Transaction transacao(*ligacao, ado::Transaction::Trace::Shown);
+    // The key is read and written under one lock, so a second print waits instead of taking it too.
+    ado::Transaction transacao(*base.ligacao, ado::Transaction::Trace::Shown);
     bool ok = false;
-    dataAccess->ExecutarComando(origem, std::string(kSqlApagarImpressoes), ok);
+    base.dataAccess->ExecutarComando(origem, std::string(kSqlApagarImpressoes), ok);
     maker::OstrelimDataAccess::RecordsetRef maximo;
-    dataAccess->AbrirRecordset(origem, std::string(kSqlNovaChaveImpressao), maximo, -1, 0, ok);
+    base.dataAccess->AbrirRecordset(origem, std::string(kSqlNovaChaveImpressao), maximo, -1, 0, ok);
     if (!maximo) automation::raise(automation::errObjectNotSet);
     const bool temLinha = !maximo->eof();
-    const std::int32_t chave = novaChaveImpressao(temLinha ? maximo->field(std::size_t{0})->value() : Variant(), temLinha);
-    dataAccess->ExecutarComando(origem, sqlRegistoImpressao(chave, tipo, ano, serie, numero), ok);
+    const std::int32_t chave =
+        novaChaveImpressao(temLinha ? maximo->field(std::size_t{0})->value() : Variant(), temLinha);
+    base.dataAccess->ExecutarComando(origem, sqlRegistoImpressao(chave, tipo, ano, serie, numero), ok);
     transacao.commit();
 }
 

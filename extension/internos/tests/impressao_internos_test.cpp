@@ -57,7 +57,8 @@ Diario& diario() {
     return d;
 }
 
-class ImpressoraGravadora : public automation::Dispatchable<ImpressoraGravadora>, public maker::ImpressaoMapaInterface {
+class ImpressoraGravadora : public automation::Dispatchable<ImpressoraGravadora>,
+                            public maker::ImpressaoMapaInterface {
 public:
     static const automation::MemberTable<ImpressoraGravadora>& members() {
         static const automation::MemberTable<ImpressoraGravadora> tabela;
@@ -79,9 +80,11 @@ public:
         auto ligacao = ado::Connection::create();
         ligacao->open("Data Source=" + servidor_ + ";Initial Catalog=" + baseDados_);
         const auto rs = ligacao->execute(
-            "SELECT TOP 1 CHAVE, TPDOC, SERIE, NUMDOC, ANO FROM IMPRESSA WHERE UTILIZ = 'copi' ORDER BY CHAVE DESC");
+            "SELECT TOP 1 CHAVE, TPDOC, SERIE, NUMDOC, ANO FROM IMPRESSA WHERE UTILIZ = 'copi' ORDER BY "
+            "CHAVE DESC");
         std::string registo = "Imprime";
-        for (const char* campo : {"TPDOC", "SERIE", "NUMDOC", "ANO"}) registo += " " + automation::CStr(rs->value(campo));
+        for (const char* campo : {"TPDOC", "SERIE", "NUMDOC", "ANO"})
+            registo += " " + automation::CStr(rs->value(campo));
         anotar(registo);
         resultado = Variant(true);
     }
@@ -119,7 +122,8 @@ public:
     std::shared_ptr<CabFalso> cab = std::make_shared<CabFalso>();
 };
 
-ObjectRef documento(const std::string& tipo, const std::string& serie, std::int32_t numero, std::int16_t ano) {
+ObjectRef documento(const std::string& tipo, const std::string& serie, std::int32_t numero,
+                    std::int16_t ano) {
     auto d = std::make_shared<DocumentoFalso>();
     d->cab->TipoDocumento = tipo;
     d->cab->Serie = serie;
@@ -183,7 +187,9 @@ protected:
         Args args{api ? Variant(api) : Variant::nothing(), Variant(numero)};
         automation::call(solucao, "Vendas_OnOperacao", args);
     }
-    void imprimirDI(std::int32_t numero, std::int32_t op = 2011) { operacao(documento("DI", "1", numero, esteAno()), op); }
+    void imprimirDI(std::int32_t numero, std::int32_t op = 2011) {
+        operacao(documento("DI", "1", numero, esteAno()), op);
+    }
     void gravarSql() {
         ado::setTraceHook([this](std::string_view sql) { enviados.emplace_back(sql); });
     }
@@ -191,7 +197,8 @@ protected:
     void executar(const std::string& sql) { bd->execute(sql); }
     std::vector<Registo> registos() {
         std::vector<Registo> todos;
-        const auto rs = bd->execute("SELECT CHAVE, UTILIZ, TPDOC, SERIE, NUMDOC, NUMVIA, CERT FROM IMPRESSA ORDER BY CHAVE");
+        const auto rs = bd->execute(
+            "SELECT CHAVE, UTILIZ, TPDOC, SERIE, NUMDOC, NUMVIA, CERT FROM IMPRESSA ORDER BY CHAVE");
         for (; !rs->eof(); rs->moveNext()) {
             EXPECT_EQ(automation::CStr(rs->value("CERT")), "");
             todos.push_back({automation::CLng(rs->value("CHAVE")), automation::CStr(rs->value("UTILIZ")),
@@ -200,7 +207,8 @@ protected:
         }
         return todos;
     }
-    std::vector<std::string> chamadasDeImpressao(const std::string& mapa, const std::string& documentoImpresso) const {
+    std::vector<std::string> chamadasDeImpressao(const std::string& mapa,
+                                                 const std::string& documentoImpresso) const {
         return {"DestinoImpressao 2",
                 "NomeServidor (sqlite)",
                 "NomeBaseDados",
@@ -225,7 +233,9 @@ TEST_F(ImpressaoInternos, EachOperationPrintsWithItsReportAfterWritingThePrintRe
     const struct {
         std::int32_t operacao;
         std::string mapa;
-    } casos[] = {{2011, "PeltaDocInterno.rpt"}, {2012, "PeltaDocInternoValorizado.rpt"}, {2013, "PeltaDocInternoCarga.rpt"}};
+    } casos[] = {{2011, "PeltaDocInterno.rpt"},
+                 {2012, "PeltaDocInternoValorizado.rpt"},
+                 {2013, "PeltaDocInternoCarga.rpt"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.operacao);
         diario().chamadas.clear();
@@ -317,7 +327,8 @@ TEST_F(ImpressaoInternos, TwoPrintsInARowEachDeleteUpToTenRecordsOfCopiFirst) {
 
     imprimirDI(2);
     impressos = registos();
-    EXPECT_EQ(impressos, (std::vector<Registo>{{1000, "ana", "", "", 0, 0}, {1123, "copi", "DI", "1", 2, 3}}));
+    EXPECT_EQ(impressos,
+              (std::vector<Registo>{{1000, "ana", "", "", 0, 0}, {1123, "copi", "DI", "1", 2, 3}}));
     EXPECT_EQ(diario().chamadas.back(), "Imprime DI 1 2 " + std::to_string(esteAno()));
 }
 
@@ -343,7 +354,8 @@ TEST_F(ImpressaoInternos, TheThreeStatementsAsSentInOneTransactionAndTheirSqlite
         "INSERT INTO IMPRESSA (CHAVE, UTILIZ, TPDOC, ANO, SERIE, NUMDOC, NUMVIA, CERT) VALUES (123, N'copi', "
         "N'D''X', 2024, 'D''1', 7, 3, N'')";
     const std::vector<std::string> esperados = {"BEGIN TRANSACTION", std::string(kSqlApagarImpressoes),
-                                                std::string(kSqlNovaChaveImpressao), insercao, "COMMIT TRANSACTION"};
+                                                std::string(kSqlNovaChaveImpressao), insercao,
+                                                "COMMIT TRANSACTION"};
     const auto inicio = std::find(enviados.begin(), enviados.end(), "BEGIN TRANSACTION");
     ASSERT_GE(enviados.end() - inicio, static_cast<long>(esperados.size()));
     const std::vector<std::string> doRegisto(inicio, inicio + static_cast<long>(esperados.size()));
@@ -359,7 +371,8 @@ TEST_F(ImpressaoInternos, TheThreeStatementsAsSentInOneTransactionAndTheirSqlite
     } esquema(*bd);
     const std::pair<std::string, std::string> reescritas[] = {
         {std::string(kSqlApagarImpressoes),
-         "DELETE FROM IMPRESSA WHERE rowid IN (SELECT rowid FROM IMPRESSA WHERE        (UTILIZ = 'Copi') LIMIT 10)"},
+         "DELETE FROM IMPRESSA WHERE rowid IN (SELECT rowid FROM IMPRESSA WHERE        (UTILIZ = 'Copi') "
+         "LIMIT 10)"},
         {std::string(kSqlNovaChaveImpressao), "SELECT MAX(CHAVE) + 123 From IMPRESSA"},
         {insercao,
          "INSERT INTO IMPRESSA (CHAVE, UTILIZ, TPDOC, ANO, SERIE, NUMDOC, NUMVIA, CERT) VALUES (123, 'copi', "
@@ -369,9 +382,12 @@ TEST_F(ImpressaoInternos, TheThreeStatementsAsSentInOneTransactionAndTheirSqlite
 
 TEST_F(ImpressaoInternos, AFailedInsertPrintsNothingAndKeepsTheOlderRecords) {
     entrar();
-    executar("INSERT INTO IMPRESSA (CHAVE, UTILIZ, TPDOC, ANO, SERIE, NUMDOC, NUMVIA) VALUES (500, 'copi', 'DI', " +
-             std::to_string(esteAno()) + ", '1', 4, 3)");
-    executar("CREATE TRIGGER recusa BEFORE INSERT ON IMPRESSA BEGIN SELECT RAISE(ABORT, 'tabela cheia'); END");
+    executar(
+        "INSERT INTO IMPRESSA (CHAVE, UTILIZ, TPDOC, ANO, SERIE, NUMDOC, NUMVIA) VALUES (500, 'copi', "
+        "'DI', " +
+        std::to_string(esteAno()) + ", '1', 4, 3)");
+    executar(
+        "CREATE TRIGGER recusa BEFORE INSERT ON IMPRESSA BEGIN SELECT RAISE(ABORT, 'tabela cheia'); END");
     driver().queueAnswer({forms::vbOK});
     imprimirDI(1);
     const auto vistas = caixas();
@@ -409,8 +425,11 @@ TEST_F(ImpressaoInternos, ErrorsLeaveUnderTheOperationsName) {
         Variant valor;
         bool linha;
         std::int32_t chave;
-    } chaves[] = {{Variant(), false, 123}, {Variant::null(), true, 123}, {Variant(), true, 123},
-                  {Variant(int32_t(1123)), true, 1123}, {Variant(40123.0), true, 40123}};
+    } chaves[] = {{Variant(), false, 123},
+                  {Variant::null(), true, 123},
+                  {Variant(), true, 123},
+                  {Variant(int32_t(1123)), true, 1123},
+                  {Variant(40123.0), true, 40123}};
     for (const auto& c : chaves) EXPECT_EQ(novaChaveImpressao(c.valor, c.linha), c.chave);
     EXPECT_THROW(novaChaveImpressao(Variant(2147483648.0), true), ComError);
 }

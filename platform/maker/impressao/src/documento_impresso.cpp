@@ -44,12 +44,13 @@ Parametros lerParametros(const std::string& texto) {
     return {campos[1], campos[2]};
 }
 
-std::string textoLigacao(const std::string& servidor, const std::string& baseDados, const std::string& utilizador,
-                         const std::string& palavraPasse) {
+std::string textoLigacao(const std::string& servidor, const std::string& baseDados,
+                         const std::string& utilizador, const std::string& palavraPasse) {
     std::string texto = "Provider=SQLOLEDB;Data Source=" + ado::quoteOleDbValue(servidor) +
                         ";Initial Catalog=" + ado::quoteOleDbValue(baseDados);
     if (utilizador.empty() && palavraPasse.empty()) return texto + ";Integrated Security=SSPI";
-    return texto + ";User ID=" + ado::quoteOleDbValue(utilizador) + ";Password=" + ado::quoteOleDbValue(palavraPasse);
+    return texto + ";User ID=" + ado::quoteOleDbValue(utilizador) +
+           ";Password=" + ado::quoteOleDbValue(palavraPasse);
 }
 
 std::string nomeDaVia(std::int16_t via) {
@@ -93,8 +94,9 @@ RegistoImpressao ultimoRegisto(ado::Connection& ligacao, const std::string& util
     if (rs->eof())
         automation::raise(automation::errInvalidArgument,
                           "Não há registo de impressão do utilizador " + utilizador, kFonte);
-    return {automation::CLng(rs->value("CHAVE")), campo(*rs, "TPDOC"), automation::CInt(rs->value("ANO")),
-            campo(*rs, "SERIE"), automation::CLng(rs->value("NUMDOC")), automation::CInt(rs->value("NUMVIA"))};
+    return {automation::CLng(rs->value("CHAVE")),  campo(*rs, "TPDOC"),
+            automation::CInt(rs->value("ANO")),    campo(*rs, "SERIE"),
+            automation::CLng(rs->value("NUMDOC")), automation::CInt(rs->value("NUMVIA"))};
 }
 
 DocumentoImpresso lerDocumento(ado::Connection& ligacao, const RegistoImpressao& registo) {
@@ -102,8 +104,9 @@ DocumentoImpresso lerDocumento(ado::Connection& ligacao, const RegistoImpressao&
     documento.cabecalho = ligacao.execute(sqlCabecalho(registo));
     if (documento.cabecalho->eof())
         automation::raise(automation::errInvalidArgument,
-                          "O documento " + registo.tipo + " " + registo.serie + "/" + std::to_string(registo.numero) +
-                              " de " + std::to_string(registo.ano) + " não existe",
+                          "O documento " + registo.tipo + " " + registo.serie + "/" +
+                              std::to_string(registo.numero) + " de " + std::to_string(registo.ano) +
+                              " não existe",
                           kFonte);
     documento.linhas = ligacao.execute(sqlLinhas(registo));
     documento.cliente = ligacao.execute(sqlCliente(campo(*documento.cabecalho, "TERCEIRO")));

@@ -20,8 +20,8 @@ Parametros lerParametros(const std::string& texto);
 
 // The OLE DB-style log-on text: a login when a user or a password is given, else integrated
 // security.
-std::string textoLigacao(const std::string& servidor, const std::string& baseDados, const std::string& utilizador,
-                         const std::string& palavraPasse);
+std::string textoLigacao(const std::string& servidor, const std::string& baseDados,
+                         const std::string& utilizador, const std::string& palavraPasse);
 
 struct RegistoImpressao {
     std::int32_t chave = 0;

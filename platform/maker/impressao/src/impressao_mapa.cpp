@@ -39,7 +39,9 @@ void definirParametro(reports::Report& mapa, const std::string& nome, const std:
 // Each table of the report that is named after one of the document's tables takes its rows.
 void ligarTabelas(reports::Report& mapa, const impressao::DocumentoImpresso& documento) {
     const std::pair<const char*, const std::shared_ptr<ado::Recordset>*> origens[] = {
-        {"DOCGCCAB", &documento.cabecalho}, {"DOCGCLIN", &documento.linhas}, {"CLIENTES", &documento.cliente}};
+        {"DOCGCCAB", &documento.cabecalho},
+        {"DOCGCLIN", &documento.linhas},
+        {"CLIENTES", &documento.cliente}};
     for (const auto& tabela : mapa.tables()->items())
         for (const auto& [nome, linhas] : origens)
             if (automation::equalsText(tabela->name(), nome))
@@ -52,19 +54,20 @@ ImpressaoMapaInterface::~ImpressaoMapaInterface() = default;
 
 const automation::MemberTable<ImpressaoMapa>& ImpressaoMapa::members() {
     using T = ImpressaoMapa;
-    static const auto table = automation::MemberTable<T>()
-                                  .let("NomeMapa", &T::NomeMapa)
-                                  .let("DestinoImpressao", &T::DestinoImpressao)
-                                  .let("NomeServidor", &T::NomeServidor)
-                                  .let("NomeUtilizador", &T::NomeUtilizador)
-                                  .let("NomeBaseDados", &T::NomeBaseDados)
-                                  .let("PalavraPasse", &T::PalavraPasse)
-                                  .let("ParametrosImpressao", &T::ParametrosImpressao)
-                                  .raw("Imprime", automation::CallKind::Method, [](T& self, automation::Args& args) {
-                                      if (args.size() != 1) automation::raiseWrongArguments("Imprime");
-                                      self.Imprime(args[0]);
-                                      return Variant();
-                                  });
+    static const auto table =
+        automation::MemberTable<T>()
+            .let("NomeMapa", &T::NomeMapa)
+            .let("DestinoImpressao", &T::DestinoImpressao)
+            .let("NomeServidor", &T::NomeServidor)
+            .let("NomeUtilizador", &T::NomeUtilizador)
+            .let("NomeBaseDados", &T::NomeBaseDados)
+            .let("PalavraPasse", &T::PalavraPasse)
+            .let("ParametrosImpressao", &T::ParametrosImpressao)
+            .raw("Imprime", automation::CallKind::Method, [](T& self, automation::Args& args) {
+                if (args.size() != 1) automation::raiseWrongArguments("Imprime");
+                self.Imprime(args[0]);
+                return Variant();
+            });
     return table;
 }
 

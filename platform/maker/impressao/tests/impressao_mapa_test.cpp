@@ -38,7 +38,9 @@ std::string executar(const std::string& comando) {
     return out;
 }
 
-std::string textoDoPdf(const fs::path& pdf) { return executar("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null"); }
+std::string textoDoPdf(const fs::path& pdf) {
+    return executar("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
+}
 
 std::string esteAno() {
     const std::time_t agora = std::time(nullptr);
@@ -61,7 +63,8 @@ protected:
         setenv("LUMARCK_PRINT_DIR", (dir / "print").c_str(), 1);
         files = demo::createCompany(dir / "empresa", demo::kDemoCode);
         ligacao->open("Provider=SQLOLEDB;Data Source=(sqlite);Initial Catalog=" + files.database.string());
-        observacao = reports::observeRenders([this](const reports::RenderRecord& r) { impressos.push_back(r); });
+        observacao =
+            reports::observeRenders([this](const reports::RenderRecord& r) { impressos.push_back(r); });
     }
     void TearDown() override {
         ligacao->close();
@@ -69,9 +72,10 @@ protected:
     }
 
     void registar(int chave, const std::string& utilizador, int numero, int via = 3) {
-        ligacao->execute("INSERT INTO IMPRESSA (CHAVE, UTILIZ, TPDOC, ANO, SERIE, NUMDOC, NUMVIA, CERT) VALUES (" +
-                         std::to_string(chave) + ", '" + utilizador + "', 'DI', " + esteAno() + ", '1', " +
-                         std::to_string(numero) + ", " + std::to_string(via) + ", '')");
+        ligacao->execute(
+            "INSERT INTO IMPRESSA (CHAVE, UTILIZ, TPDOC, ANO, SERIE, NUMDOC, NUMVIA, CERT) VALUES (" +
+            std::to_string(chave) + ", '" + utilizador + "', 'DI', " + esteAno() + ", '1', " +
+            std::to_string(numero) + ", " + std::to_string(via) + ", '')");
     }
 
     // A printer set up as the extension sets it.
@@ -111,9 +115,9 @@ TEST(ImpressaoMapaClasse, OffersTheInterfaceUnderItsClassIdentifierWithItsMember
     EXPECT_EQ(objeto->typeName(), "ImpressaoMapa");
     const std::vector<std::string_view> ordem(ImpressaoMapaInterface::kMembros.begin(),
                                               ImpressaoMapaInterface::kMembros.end());
-    EXPECT_EQ(ordem, (std::vector<std::string_view>{"NomeMapa", "DestinoImpressao", "NomeServidor", "NomeUtilizador",
-                                                    "NomeBaseDados", "PalavraPasse", "ParametrosImpressao",
-                                                    "Imprime"}));
+    EXPECT_EQ(ordem, (std::vector<std::string_view>{"NomeMapa", "DestinoImpressao", "NomeServidor",
+                                                    "NomeUtilizador", "NomeBaseDados", "PalavraPasse",
+                                                    "ParametrosImpressao", "Imprime"}));
     for (const auto membro : ImpressaoMapaInterface::kMembros) {
         SCOPED_TRACE(std::string(membro));
         EXPECT_TRUE(ImpressaoMapa::members().has(membro));
@@ -146,10 +150,12 @@ TEST(ImpressaoMapaTextos, ParameterFieldsViaNamesAndLogOn) {
               "Provider=SQLOLEDB;Data Source=srv;Initial Catalog=\"BD;X\";User ID=sa;Password=\"p'w\"");
     EXPECT_EQ(impressao::textoLigacao("srv", "BD", "", ""),
               "Provider=SQLOLEDB;Data Source=srv;Initial Catalog=BD;Integrated Security=SSPI");
-    EXPECT_EQ(impressao::sqlUltimoRegisto("o'k"),
-              "SELECT TOP 1 CHAVE, TPDOC, ANO, SERIE, NUMDOC, NUMVIA FROM IMPRESSA WHERE UTILIZ = N'o''k' ORDER BY "
-              "CHAVE DESC");
-    EXPECT_NE(impressao::sqlCabecalho({0, "DI", 2026, "D'1", 7, 3}).find("SERIE = N'D''1' AND NNUMDOC = 7 AND ANO = 2026"),
+    EXPECT_EQ(
+        impressao::sqlUltimoRegisto("o'k"),
+        "SELECT TOP 1 CHAVE, TPDOC, ANO, SERIE, NUMDOC, NUMVIA FROM IMPRESSA WHERE UTILIZ = N'o''k' ORDER BY "
+        "CHAVE DESC");
+    EXPECT_NE(impressao::sqlCabecalho({0, "DI", 2026, "D'1", 7, 3})
+                  .find("SERIE = N'D''1' AND NNUMDOC = 7 AND ANO = 2026"),
               std::string::npos);
 }
 
@@ -181,8 +187,9 @@ TEST_F(Impressora, EachReportPrintsItsOwnColumns) {
     const struct {
         std::string mapa;
         std::vector<std::string> textos;
-    } casos[] = {{"PeltaDocInternoValorizado.rpt", {"Preço", "385,00", "1.155,00", "Total (sem IVA)"}},
-                 {"PeltaDocInternoCarga.rpt", {"Local de carga", "Descarga", "27-02-" + esteAno(), "Volume total"}}};
+    } casos[] = {
+        {"PeltaDocInternoValorizado.rpt", {"Preço", "385,00", "1.155,00", "Total (sem IVA)"}},
+        {"PeltaDocInternoCarga.rpt", {"Local de carga", "Descarga", "27-02-" + esteAno(), "Volume total"}}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.mapa);
         for (const auto& f : pdfs(dir / "print")) fs::remove(f);
@@ -191,20 +198,24 @@ TEST_F(Impressora, EachReportPrintsItsOwnColumns) {
         const auto ficheiros = pdfs(dir / "print");
         ASSERT_EQ(ficheiros.size(), 1u);
         const std::string texto = textoDoPdf(ficheiros[0]);
-        for (const auto& esperado : c.textos) EXPECT_NE(texto.find(esperado), std::string::npos) << esperado << "\n" << texto;
+        for (const auto& esperado : c.textos)
+            EXPECT_NE(texto.find(esperado), std::string::npos) << esperado << "\n" << texto;
     }
 }
 
 TEST_F(Impressora, ALongDocumentRunsOnSeveralPagesEachWithItsHeader) {
-    const std::string longa = "Caixilharia de correr em alumínio lacado com vidro duplo temperado, ferragens em inox e "
-                              "calha elevada para vãos de grande dimensão";
+    const std::string longa =
+        "Caixilharia de correr em alumínio lacado com vidro duplo temperado, ferragens em inox e "
+        "calha elevada para vãos de grande dimensão";
     for (int linha = 2; linha <= 70; ++linha)
-        ligacao->execute("INSERT INTO DOCGCLIN (TPDOCUM, SERIE, NNUMDOC, ANO, NUMLINHA, ORDENACA, TPLINHA, ARTIGO, "
-                         "DESCR, QUANT, PRUNIT, TXDESC, LINANU) VALUES ('DI', '1', 4, " + esteAno() + ", " +
-                         std::to_string(linha) + ", " + std::to_string(linha) + ", 1, 'CX-JAN-A45', '" + longa +
-                         " " + std::to_string(linha) + "', 1, 385, 10, 0)");
+        ligacao->execute(
+            "INSERT INTO DOCGCLIN (TPDOCUM, SERIE, NNUMDOC, ANO, NUMLINHA, ORDENACA, TPLINHA, ARTIGO, "
+            "DESCR, QUANT, PRUNIT, TXDESC, LINANU) VALUES ('DI', '1', 4, " +
+            esteAno() + ", " + std::to_string(linha) + ", " + std::to_string(linha) + ", 1, 'CX-JAN-A45', '" +
+            longa + " " + std::to_string(linha) + "', 1, 385, 10, 0)");
     registar(123, "copi", 4);
-    for (const std::string mapa : {"PeltaDocInterno.rpt", "PeltaDocInternoValorizado.rpt", "PeltaDocInternoCarga.rpt"}) {
+    for (const std::string mapa :
+         {"PeltaDocInterno.rpt", "PeltaDocInternoValorizado.rpt", "PeltaDocInternoCarga.rpt"}) {
         SCOPED_TRACE(mapa);
         impressos.clear();
         Variant resultado;
@@ -214,7 +225,8 @@ TEST_F(Impressora, ALongDocumentRunsOnSeveralPagesEachWithItsHeader) {
         ASSERT_GE(impressos[0].pages, 3);
         const std::string texto = textoDoPdf(impressos[0].output);
         std::vector<std::string> paginas;
-        for (std::size_t inicio = 0, fim; (fim = texto.find('\f', inicio)) != std::string::npos; inicio = fim + 1)
+        for (std::size_t inicio = 0, fim; (fim = texto.find('\f', inicio)) != std::string::npos;
+             inicio = fim + 1)
             paginas.push_back(texto.substr(inicio, fim - inicio));
         ASSERT_EQ(paginas.size(), static_cast<std::size_t>(impressos[0].pages));
         for (const auto& pagina : paginas) {

@@ -13,7 +13,8 @@
 namespace lumarck {
 
 // The texts the print sends as they stand.
-inline constexpr std::string_view kSqlApagarImpressoes = "DELETE TOP (10) From IMPRESSA WHERE        (UTILIZ = N'Copi')";
+inline constexpr std::string_view kSqlApagarImpressoes =
+    "DELETE TOP (10) From IMPRESSA WHERE        (UTILIZ = N'Copi')";
 inline constexpr std::string_view kSqlNovaChaveImpressao = "SELECT MAX(CHAVE) + 123 From IMPRESSA";
 inline constexpr std::string_view kParametrosImpressao =
     "2|copi|Processado por programa certificado nº 2649/AT - Sage|-1|";
@@ -36,7 +37,8 @@ public:
     void ImprimeDocumentoInterno(const std::string& mapa, const std::string& tipo, const std::string& serie,
                                  std::int32_t numero, std::int16_t ano);
     // The DELETE, the new key and the INSERT in one transaction: committed whole or not at all.
-    void RegistaImpressao(const std::string& tipo, std::int16_t ano, const std::string& serie, std::int32_t numero);
+    void RegistaImpressao(const std::string& tipo, std::int16_t ano, const std::string& serie,
+                          std::int32_t numero);
 
 private:
     const Sessao& sessao_;

@@ -24,8 +24,8 @@ inline constexpr std::int32_t kDestinoImpressora = 2;
 class ImpressaoMapaInterface {
 public:
     static constexpr std::array<std::string_view, 8> kMembros = {
-        "NomeMapa",       "DestinoImpressao", "NomeServidor",        "NomeUtilizador",
-        "NomeBaseDados",  "PalavraPasse",     "ParametrosImpressao", "Imprime"};
+        "NomeMapa",      "DestinoImpressao", "NomeServidor",        "NomeUtilizador",
+        "NomeBaseDados", "PalavraPasse",     "ParametrosImpressao", "Imprime"};
 
     virtual ~ImpressaoMapaInterface();
     virtual void NomeMapa(const std::string& nome) = 0;
