@@ -193,8 +193,10 @@ const automation::MemberTable<Recordset>& Recordset::members() {
             }
             return Variant();
         });
-        for (auto [name, member] : {std::pair{"CursorLocation", &R::cursorLocation_}, std::pair{"CursorType", &R::cursorType_},
-                                    std::pair{"LockType", &R::lockType_}}) {
+        for (const auto& property : {std::pair{"CursorLocation", &R::cursorLocation_},
+                                     std::pair{"CursorType", &R::cursorType_}, std::pair{"LockType", &R::lockType_}}) {
+            const char* name = property.first;
+            const auto member = property.second;
             t.get(name, [member](R& r, Args&) { return Variant(static_cast<int32_t>(r.*member)); });
             t.let(name, [member, last, name](R& r, Args& args) {
                 r.*member = automation::CLng(last(args, name));

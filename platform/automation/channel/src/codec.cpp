@@ -11,6 +11,8 @@ constexpr int kTagArray = static_cast<int>(VarType::Array);
 // Each Variant level is two CBOR levels; values this deep come only from a hostile peer, and the
 // parser recurses per level.
 constexpr std::size_t kMaxDepth = 128;
+// The most one frame may spend on its values (see BoundedDom): a few tens of megabytes at worst.
+constexpr std::size_t kMaxFrameCost = std::size_t{1} << 18;
 
 void writeTag(CborWriter& out, VarType type, std::size_t parts) {
     out.array(parts);
@@ -104,9 +106,14 @@ Variant decodeObject(const Json& j, ObjectMarshal& marshal) {
 
 // Builds the DOM from parser events, refusing nesting beyond kMaxDepth before the parser recurses
 // into it, and sizing each array once from the length CBOR gives (capped by the bytes there are).
+//
+// What one frame may cost in memory is bounded too: every value counts one and a container four
+// (it allocates), against a budget of twice the frame's bytes with a fixed ceiling, so a frame of
+// nothing but empty maps or of millions of tiny values is refused before it is built.
 class BoundedDom {
 public:
-    BoundedDom(Json& root, std::size_t bytes) : root_(root), bytes_(bytes) {}
+    BoundedDom(Json& root, std::size_t bytes)
+        : root_(root), bytes_(bytes), budget_(std::min(kMaxFrameCost, 1024 + 2 * bytes)) {}
 
     bool null() { return put(nullptr); }
     bool boolean(bool v) { return put(v); }
@@ -117,7 +124,7 @@ public:
     bool binary(Json::binary_t& v) { return put(Json::binary(std::move(v))); }
     bool start_array(std::size_t n) {
         if (!open(Json::value_t::array)) return false;
-        if (n != static_cast<std::size_t>(-1)) stack_.back()->get_ref<Json::array_t&>().reserve(std::min(n, bytes_));
+        if (n != static_cast<std::size_t>(-1)) stack_.back()->get_ref<Json::array_t&>().reserve(std::min({n, bytes_, budget_}));
         return true;
     }
     bool end_array() { return close(); }
@@ -148,13 +155,19 @@ private:
         *slot_ = Json(std::forward<V>(value));
         return slot_;
     }
+    bool spend(std::size_t cost) {
+        if (cost > budget_) return false;
+        budget_ -= cost;
+        return true;
+    }
     template <class V>
     bool put(V&& value) {
+        if (!spend(1)) return false;
         place(std::forward<V>(value));
         return true;
     }
     bool open(Json::value_t type) {
-        if (stack_.size() >= kMaxDepth) return false;
+        if (stack_.size() >= kMaxDepth || !spend(4)) return false;
         stack_.push_back(place(type));
         return true;
     }
@@ -165,6 +178,7 @@ private:
 
     Json& root_;
     std::size_t bytes_;
+    std::size_t budget_;
     std::vector<Json*> stack_;  // an array's last element stays put while it is being filled
     Json* slot_ = nullptr;
 };

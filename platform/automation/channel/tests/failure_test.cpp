@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <thread>
@@ -303,3 +304,40 @@ TEST_F(ChannelTest, AServerOutOfDescriptorsGoesOnServingWithoutSpinning) {
     pending.clear();
     EXPECT_TRUE(greeted());
 }
+
+namespace {
+
+// The most memory the process has held, in kilobytes.
+long peakKilobytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+// A frame of one array holding `count` copies of one CBOR byte.
+std::vector<uint8_t> arrayOf(std::size_t count, uint8_t item) {
+    std::vector<uint8_t> frame{0, 0, 0, 0, 0x9a, uint8_t(count >> 24), uint8_t(count >> 16), uint8_t(count >> 8),
+                               uint8_t(count)};
+    frame.insert(frame.end(), count, item);
+    const std::size_t length = frame.size() - 4;
+    for (int i = 0; i < 4; ++i) frame[i] = uint8_t(length >> (24 - 8 * i));
+    return frame;
+}
+
+}  // namespace
+
+TEST_F(ChannelTest, AFrameOfCheapValuesCannotExhaustTheServersMemory) {
+    auto echo = create();
+    const pid_t server = serverProcessOf(echo);
+    // 8 MiB of empty maps, then of empty arrays, then of small integers: each a legal frame.
+    for (uint8_t item : {uint8_t{0xa0}, uint8_t{0x80}, uint8_t{0x01}}) {
+        EXPECT_TRUE(serverDrops(arrayOf(8u << 20, item))) << int(item);
+    }
+    const long peak = peakKilobytes(server);
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 100 * 1024) << "kB";
+    std::cout << "server peak: " << peak / 1024 << " MB\n";
+    EXPECT_EQ(call(echo, "Echo", "still here").asString(), "still here");
+}
+
