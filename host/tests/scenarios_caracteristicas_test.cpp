@@ -45,6 +45,7 @@ TEST(Caracteristicas, OArtigoDaLinhaAbreODialogoEOsValoresSaoGravados) {
                  {{"event", "line_updated"}, {"field", "ARTIGO"}, {"article", "CX-JAN-C70"}},
                  {{"event", "hook"}, {"hook", "Vendas_OnCampoValidarEx"}, {"args", {"<any>", "U_ZUL_VNDLIN.TRATAMENTO", {{"type", "Integer"}, {"value", 5}}, "<any>", false}}},
                  {{"event", "line_updated"}, {"field", "U_ZUL_VNDLIN.TRATAMENTO"}},
+                 {{"event", "hook_returned"}, {"hook", "Vendas_OnCampoValidarEx"}, {"args", {"<any>", "U_ZUL_VNDLIN.ACABAMENTO", {{"type", "Integer"}, {"value", 3}}, {{"type", "Array"}, {"lbound", 1}, {"elements", {"Lacado preto RAL 9005", "STD", "<any>", "<any>", "<any>", "<any>", "<any>", "<any>", "<any>", "<any>", "<any>"}}}, false}}},
                  {{"event", "document_saved"}},
              }));
     EXPECT_TRUE(st::containsNone(run, {{"event", "msgbox"}}));
@@ -60,8 +61,9 @@ TEST(Caracteristicas, OArtigoDaLinhaAbreODialogoEOsValoresSaoGravados) {
                                "TRATAMENTO, TRATAMENTONOME, VOLUME, INTRASTAT FROM U_ZUL_VNDLIN WHERE TPDOCUM = 'ENC' "
                                "AND SERIE = '1' AND NNUMDOC = 1 AND NUMLINHA = " +
                                    std::to_string(numero) + " ORDER BY ANO DESC");
-    EXPECT_EQ(gravada, (Json{{"ACABAMENTO", "4"},
-                             {"ACABAMENTONOME", "Anodizado bronze"},
+    // The finish chosen in the dialog (4) was then changed in the finish field.
+    EXPECT_EQ(gravada, (Json{{"ACABAMENTO", "3"},
+                             {"ACABAMENTONOME", "Lacado preto RAL 9005"},
                              {"CATEGORIA", "STD"},
                              {"ALTERACAO", "2"},
                              {"OBSPT", "Vidro fosco"},
