@@ -1,6 +1,7 @@
 // `Campos` as CamposLinhaExtensao: each element read as, and written back with, its own type.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "automation/convert.h"
 #include "lumarck/caracteristicas/caracteristicas_linha.h"
