@@ -2,7 +2,6 @@
 // the line's values come back in Campos; the finish and treatment fields get their descriptions.
 #include "lumarck/caracteristicas/caracteristicas_linha.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <functional>
 #include <string>
@@ -11,6 +10,7 @@
 #include "ado/trace.h"
 #include "ambiente.h"
 #include "controls/list_box.h"
+#include "forms/showing.h"
 
 namespace lumarck {
 namespace {
@@ -161,13 +161,13 @@ TEST_F(Caracteristicas, TheArticleIsReadByItsCodeAsALiteral) {
 TEST_F(Caracteristicas, TheDialogShowsTheArticleAndTheLine) {
     std::string produto;
     int acabamento = -1;
+    // Read as the queued click reaches the window, which is then the one on top.
     auto ver = driver().observe([&](const forms::InteractionEvent& e) {
-        const auto* w = std::get_if<forms::event::WindowShown>(&e);
-        if (!w || w->window != kJanela) return;
-        QWidget* janela = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == kJanela) janela = w;
+        const auto* a = std::get_if<forms::event::Action>(&e);
+        if (!a || a->window != kJanela) return;
+        QWidget* janela = forms::topWindow();
         ASSERT_NE(janela, nullptr);
+        ASSERT_EQ(janela->objectName().toStdString(), kJanela);
         produto = janela->findChild<QLabel*>("lblNomeProduto")->text().toStdString();
         acabamento = janela->findChild<controls::ListBox*>("lbxAcabamentos")->listIndex();
     });
