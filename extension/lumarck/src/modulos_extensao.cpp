@@ -8,6 +8,7 @@
 
 #include "lumarck/apinext/ligacao_api_next.h"
 #include "lumarck/internos/impressao_internos.h"
+#include "lumarck/caracteristicas/caracteristicas_linha.h"
 
 namespace lumarck {
 namespace {
@@ -28,6 +29,8 @@ Modulos criarModulosExtensao(const Sessao& sessao, Registos& registos) {
     adicionar<ModuloApiNext>(modulos, sessao, registos);
     // The print of internal documents: operations 2011 to 2013.
     adicionar<ModuloImpressaoInternos>(modulos, sessao, registos);
+    // The product characteristics of a sales line: Vendas_OnCampoValidarEx.
+    adicionar<ModuloCaracteristicas>(modulos, sessao, registos);
     return modulos;
 }
 

@@ -49,4 +49,16 @@ std::string ListBox::itemText(int index) const {
     return it ? it->text().toStdString() : std::string();
 }
 
+std::int32_t ListBox::itemData(int index) const {
+    const QListWidgetItem* it = item(index);
+    if (!it) automation::raise(381, "Invalid property array index");
+    return it->data(Qt::UserRole).toInt();
+}
+
+void ListBox::setItemData(int index, std::int32_t data) {
+    QListWidgetItem* it = item(index);
+    if (!it) automation::raise(381, "Invalid property array index");
+    it->setData(Qt::UserRole, data);
+}
+
 }  // namespace controls

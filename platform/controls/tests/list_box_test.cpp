@@ -37,6 +37,17 @@ TEST_F(ControlsTest, ListBoxWithOneChoiceDropsTheFormerChoice) {
     EXPECT_TRUE(list.selected(1));
 }
 
+TEST_F(ControlsTest, ListBoxKeepsANumberWithEachItem) {
+    controls::ListBox list(window_.get());
+    for (const char* t : {"Lacado", "Anodizado"}) list.addItem(t);
+    EXPECT_EQ(list.itemData(0), 0);
+    list.setItemData(1, -70000);
+    list.setItemData(0, 6);
+    EXPECT_EQ(list.itemData(0), 6);
+    EXPECT_EQ(list.itemData(1), -70000);
+    EXPECT_EQ(list.itemText(1), "Anodizado");
+}
+
 TEST_F(ControlsTest, ListBoxRefusesPositionsItHasNot) {
     controls::ListBox list(window_.get());
     list.addItem("A");
@@ -50,6 +61,8 @@ TEST_F(ControlsTest, ListBoxRefusesPositionsItHasNot) {
         {"ListIndex -2", [&] { list.setListIndex(-2); }, 380},
         {"Selected(1) of one item", [&] { list.selected(1); }, 381},
         {"Selected(-1)", [&] { list.setSelected(-1, true); }, 381},
+        {"ItemData(1) of one item", [&] { list.itemData(1); }, 381},
+        {"ItemData(-1) set", [&] { list.setItemData(-1, 3); }, 381},
     };
     for (const Case& c : cases) {
         try {

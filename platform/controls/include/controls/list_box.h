@@ -2,6 +2,7 @@
 // A list of texts with the current item and, when it allows several, any number of chosen
 // items. Item positions count from 0; -1 means none.
 #include <QListWidget>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,9 @@ public:
     // The text of the current item; "" when there is none.
     std::string text() const;
     std::string itemText(int index) const;
+    // A 32-bit number kept with each item (ItemData), 0 until set; 381 for an item it has not.
+    std::int32_t itemData(int index) const;
+    void setItemData(int index, std::int32_t data);
 };
 
 }  // namespace controls
