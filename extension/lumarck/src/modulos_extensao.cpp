@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "lumarck/apinext/ligacao_api_next.h"
+#include "lumarck/importacao/gravacao_vendas.h"
+#include "lumarck/importacao/importacao_internos.h"
 
 namespace lumarck {
 namespace {
@@ -24,7 +26,11 @@ M& adicionar(Modulos& modulos, A&&... argumentos) {
 Modulos criarModulosExtensao(const Sessao& sessao, Registos& registos) {
     Modulos modulos;
     // The adapter server: log-on at start-up, log-off at shut-down, operation 2015.
-    adicionar<ModuloApiNext>(modulos, sessao, registos);
+    const auto& apiNext = adicionar<ModuloApiNext>(modulos, sessao, registos);
+    // Operation 2014: internal documents into a new sales document, through the adapter.
+    adicionar<ModuloImportacaoInternos>(modulos, sessao, registos, apiNext);
+    // Vendas_OnGravar: the counter-mark to the lines, the notes in the origins.
+    adicionar<ModuloGravacaoVendas>(modulos, sessao, registos);
     return modulos;
 }
 
