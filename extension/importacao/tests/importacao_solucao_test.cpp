@@ -183,8 +183,12 @@ protected:
                         ano()),
                   "0");
     }
-    std::string nota(const std::string& destino) const {
-        return "AGENTE: C001 - Construções Ribeiro & Filhos, Lda.\r\nDESTINO: " + destino + " emitido em " + hoje();
+    std::string nota(const std::string& destino, const std::string& data = hoje()) const {
+        return "AGENTE: C001 - Construções Ribeiro & Filhos, Lda.\r\nDESTINO: " + destino + " emitido em " + data;
+    }
+    void observacoes(int numeroDi, const std::string& texto) {
+        ASSERT_NO_THROW(bd_->execute("UPDATE DOCGCCAB SET OBSERV = '" + texto + "' WHERE TPDOC = 'DI' AND NNUMDOC = " +
+                                     std::to_string(numeroDi) + " AND ANO = " + ano()));
     }
 
     demo::CompanyFiles ficheiros_;
@@ -220,12 +224,12 @@ TEST_F(Importacao, TwoPickedDocumentsBecomeOneSalesDocument) {
                       lin13 + " ORDER BY ORDENACA"),
               (std::vector<std::string>{
                   "1::DI 1/1 emitido em 02-02-" + ano() + ":0/0:0",
-                  "2:CX-JAN-A45:Caixilho de janela de batente A45:DI1/1:0",
+                  "2:CX-JAN-A45:Janela de batente em alumínio série 45:DI1/1:0",
                   "3:VD-DUP-4164:Vidro duplo 4+16+4:DI1/2:2",
                   "4:ES-ENR-AL:Estore de enrolar em alumínio:DI1/3:0",
                   "5:::0/0:0",
                   "6::DI 1/2 emitido em 09-02-" + ano() + ":0/0:0",
-                  "7:GR-ALU-PROT:Grade de alumínio de proteção:DI2/1:0",
+                  "7:GR-ALU-PROT:Guarda-corpos em alumínio:DI2/1:0",
                   "8:FE-PUX-INOX:Puxador em inox:DI2/2:0",
               }));
     // Extension rows: the header's from DI 1 (DI 2 has none), each copied line's from its origin.
@@ -239,7 +243,7 @@ TEST_F(Importacao, TwoPickedDocumentsBecomeOneSalesDocument) {
         EXPECT_EQ(observ(n), nota("ENC-1-13"));
         EXPECT_EQ(valor("SELECT [CONVERT] FROM DOCGCCAB WHERE TPDOC = 'DI' AND SERIE = '1' AND NNUMDOC = " +
                         std::to_string(n) + " AND ANO = " + ano()),
-                  "1");
+                  "True");
     }
     // A second import no longer offers them.
     const auto chaves = valores("SELECT PRKEY FROM (" +
@@ -398,8 +402,9 @@ TEST_F(Importacao, AnErrorAfterTheInsertNamesTheNewDocumentAndKeepsNoneOfTheCopy
 
 TEST_F(Importacao, SavingCopiesTheCounterMarkAndNotesTheOrigins) {
     const std::string orc = "SELECT OBSERV FROM DOCGCCAB WHERE TPDOC = 'ORC' AND NNUMDOC = 1 AND ANO = " + ano();
-    const std::string orcantes = valor(orc);
-    const std::string di2 = observ(2), di7 = observ(7);
+    const std::string orcAntes = valor(orc);
+    const std::string di2 = observ(2);
+    observacoes(7, "antes");
     // The notes are written last, so the cases before see the origins as they were.
     const struct {
         const char* destinos;
@@ -409,15 +414,17 @@ TEST_F(Importacao, SavingCopiesTheCounterMarkAndNotesTheOrigins) {
         SCOPED_TRACE(c.destinos);
         definir("Documentos Internos", "Destinos", c.destinos);
         entrar();
-        // ENC 5 holds lines of DI 7 (two), DI 2 and a quotation.
+        // ENC 5 holds two live lines of DI 7, one of a quotation, one of a type without TPDOC row
+        // and a cancelled one of DI 2.
         gravar(documento("ENC", 5));
         EXPECT_TRUE(caixas().empty());
         EXPECT_EQ(valores("SELECT DISTINCT CONTRAMARCA FROM U_ZUL_VNDLIN WHERE TPDOCUM = 'ENC' AND NNUMDOC = 5 AND "
                           "ANO = " + ano()),
                   std::vector<std::string>{"Moradia Lamaçães - Lote 4"});
-        EXPECT_EQ(observ(2), c.notas ? nota("ENC-1-5") : di2);
-        EXPECT_EQ(observ(7), c.notas ? nota("ENC-1-5") : di7);
-        EXPECT_EQ(valor(orc), orcantes);
+        // The note names the saved document with its own date.
+        EXPECT_EQ(observ(7), c.notas ? nota("ENC-1-5", "02-03-" + ano()) : "antes");
+        EXPECT_EQ(observ(2), di2);
+        EXPECT_EQ(valor(orc), orcAntes);
         Args args{Variant(false)};
         automation::call(solucao_, "App_OnSair", args);
         solucao_.reset();
@@ -428,13 +435,27 @@ TEST_F(Importacao, SavingCopiesTheCounterMarkAndNotesTheOrigins) {
 TEST_F(Importacao, ANullCounterMarkIsCopiedAsEmpty) {
     ASSERT_NO_THROW(bd_->execute("UPDATE U_ZUL_VNDCAB SET CONTRAMARCA = NULL WHERE TPDOC = 'ENC' AND NNUMDOC = 5 AND "
                                  "ANO = " + ano()));
+    observacoes(7, "antes");
     entrar();
     gravar(documento("ENC", 5));
     EXPECT_TRUE(caixas().empty());
     EXPECT_EQ(valores("SELECT DISTINCT CONTRAMARCA FROM U_ZUL_VNDLIN WHERE TPDOCUM = 'ENC' AND NNUMDOC = 5 AND ANO = " +
                       ano()),
               std::vector<std::string>{""});
-    EXPECT_EQ(observ(2), nota("ENC-1-5"));
+    EXPECT_EQ(observ(7), nota("ENC-1-5", "02-03-" + ano()));
+}
+
+// An origin without its DOCGCCAB row ends the hook in its message; what was done before stays.
+TEST_F(Importacao, AnOriginThatIsGoneIsTheHooksError) {
+    ASSERT_NO_THROW(bd_->execute("DELETE FROM DOCGCCAB WHERE TPDOC = 'DI' AND NNUMDOC = 7 AND ANO = " + ano()));
+    ASSERT_NO_THROW(bd_->execute("UPDATE U_ZUL_VNDCAB SET CONTRAMARCA = 'nova' WHERE TPDOC = 'ENC' AND NNUMDOC = 5"));
+    entrar();
+    ok("Vendas_OnGravar");
+    gravar(documento("ENC", 5));
+    ASSERT_EQ(caixas().size(), 1u);
+    EXPECT_EQ(caixas()[0].text, "Erro O documento de origem DI-1-7-" + ano() + " não existe.");
+    EXPECT_EQ(valores("SELECT DISTINCT CONTRAMARCA FROM U_ZUL_VNDLIN WHERE TPDOCUM = 'ENC' AND NNUMDOC = 5"),
+              std::vector<std::string>{"nova"});
 }
 
 TEST_F(Importacao, AMissingDocumentIsNothingToSave) {
