@@ -133,7 +133,7 @@ public:
         for (std::string_view membro : {"TipoDocumento", "sector", "Serie", "Terceiro"})
             automation::let(cab_, membro, automation::get(cabJanela, membro));
         automation::let(cab_, "TipoPreco", 6);
-        automation::let(cab_, "Data", automation::Format(Variant(automation::today()), "dd-MM-yyyy"));
+        automation::let(cab_, "Data", automation::Format(Variant(automation::today()), "dd-mm-yyyy"));
         automation::let(cab_, "Moeda", "EUR");
         copiarColunas(cab_, fonte, kAntesDaCarga);
         copiarColunas(cab_, fonte, kOndeEnviar);

@@ -32,17 +32,19 @@ std::shared_ptr<ado::Connection> ligacaoDaEmpresa() {
 }  // namespace
 
 std::string sqlSelecaoDocInternos(const std::string& cliente) {
-    return std::string("       SELECT       DOCGCCAB.TPDOC+'|'+CONVERT(NVARCHAR(10), DOCGCCAB.NNUMDOC)+'|'+ "
-                       "DOCGCCAB.SERIE +'|'+CONVERT(NVARCHAR(4), DOCGCCAB.ANO) AS PRKEY, ") +
-           "             DOCGCCAB.TPDOC AS Tipo, DOCGCCAB.NNUMDOC AS Número, DOCGCCAB.SERIE AS Serie, "
-           "DOCGCCAB.ANO AS Ano, " +
-           "             DOCGCCAB.TERCEIRO AS Cliente, CLIENTES.NOME AS Nome, DOCGCCAB.DATA AS [Data], "
-           "DOCGCCAB.TOTDOC AS [V.Total]" +
-           "FROM         DOCGCCAB " + "                 LEFT OUTER JOIN CLCLIE" +
-           "                   ON CLCLIE.CODIGO = DOCGCCAB.TERCEIRO" + "                 LEFT OUTER JOIN CLIENTES " +
+    // The pieces follow each other without a separator, as the database has always been sent them.
+    // clang-format off
+    return std::string("       SELECT       DOCGCCAB.TPDOC+'|'+CONVERT(NVARCHAR(10), DOCGCCAB.NNUMDOC)+'|'+ DOCGCCAB.SERIE +'|'+CONVERT(NVARCHAR(4), DOCGCCAB.ANO) AS PRKEY, ") +
+           "             DOCGCCAB.TPDOC AS Tipo, DOCGCCAB.NNUMDOC AS Número, DOCGCCAB.SERIE AS Serie, DOCGCCAB.ANO AS Ano, " +
+           "             DOCGCCAB.TERCEIRO AS Cliente, CLIENTES.NOME AS Nome, DOCGCCAB.DATA AS [Data], DOCGCCAB.TOTDOC AS [V.Total]" +
+           "FROM         DOCGCCAB " +
+           "                 LEFT OUTER JOIN CLCLIE" +
+           "                   ON CLCLIE.CODIGO = DOCGCCAB.TERCEIRO" +
+           "                 LEFT OUTER JOIN CLIENTES " +
            "                   ON CLIENTES.CODIGO = DOCGCCAB.TERCEIRO " +
            "WHERE        AREAG=0 AND [CONVERT]=0 AND NVIAS>=0 AND CLCLIE.CL01=" + sqltext::literal(cliente) + " " +
            "ORDER BY     DOCGCCAB.DATA ";
+    // clang-format on
 }
 
 std::string pDlgSelecaoDocInternos(const std::string& cliente, std::vector<std::string>& chaves) {

@@ -398,6 +398,43 @@ TEST_F(Importacao, AnErrorAfterTheInsertNamesTheNewDocumentAndKeepsNoneOfTheCopy
     EXPECT_EQ(observ(2), "Aguarda confirmação de medidas");
 }
 
+// Quotes and "|" in the codes reach the queries as literals and the key reads back whole.
+TEST_F(Importacao, QuotesAndBarsInTheCodes) {
+    const std::string a = ano();
+    for (const char* sql : {
+             "INSERT INTO DOCGCCAB (TPDOC, SERIE, NNUMDOC, ANO, DATA, TPTERC, TERCEIRO, MORADADSG, CDPOSTDSG, NVIAS, "
+             "[CONVERT], OBSERV) SELECT 'DI', 'S''|1', 1, ANO, DATA, 2, 'C''11', 'Rua', '3800', 0, 0, 'x' FROM DOCGCCAB "
+             "WHERE TPDOC = 'DI' AND NNUMDOC = 2 AND ANO = ",
+             "INSERT INTO DOCGCLIN (TPDOCUM, SERIE, NNUMDOC, ANO, NUMLINHA, ORDENACA, TPLINHA, ARTIGO, ARMAZEM, QUANT, "
+             "PRUNIT, LINANU, LINHAREL) SELECT 'DI', 'S''|1', 1, ANO, NUMLINHA, ORDENACA, TPLINHA, ARTIGO, ARMAZEM, "
+             "QUANT, PRUNIT, LINANU, LINHAREL FROM DOCGCLIN WHERE TPDOCUM = 'DI' AND NNUMDOC = 2 AND ANO = ",
+             "INSERT INTO U_ZUL_VNDLIN (TPDOCUM, SERIE, NNUMDOC, ANO, NUMLINHA, CATEGORIA) VALUES ('DI', 'S''|1', 1, ",
+         }) {
+        const std::string fim = std::string(sql).ends_with("VALUES ('DI', 'S''|1', 1, ") ? a + ", 2, 'O''K')" : a;
+        ASSERT_NO_THROW(bd_->execute(sql + fim)) << sql;
+    }
+    entrar();
+    const auto api = std::make_shared<erp::DocumentoErp>();
+    api->cab().TipoDocumento = "ENC";
+    api->cab().sector = "1";
+    api->cab().Serie = "1";
+    api->cab().Terceiro = "C'11";
+    escolher({"DI|1|S'|1|" + a, "PI|1|1|" + a});
+    ok(kTitulo);
+    operacao(api);
+    ASSERT_EQ(caixas().size(), 1u);
+    EXPECT_EQ(caixas()[0].text, "Foi criado o documento ENC-1-13-" + a);
+    EXPECT_EQ(valores("SELECT DESCR FROM DOCGCLIN WHERE TPDOCUM = 'ENC' AND NNUMDOC = 13 AND TPLINHA <> 1 ORDER BY "
+                      "ORDENACA"),
+              (std::vector<std::string>{"DI S'|1/1 emitido em 09-02-" + a, "", "PI 1/1 emitido em 22-04-" + a}));
+    EXPECT_EQ(valores("SELECT NUMLINHA || ':' || CATEGORIA FROM U_ZUL_VNDLIN WHERE TPDOCUM = 'ENC' AND NNUMDOC = 13 "
+                      "ORDER BY NUMLINHA"),
+              (std::vector<std::string>{"3:O'K", "6:STD"}));
+    const std::string nome = valor("SELECT NOME FROM CLIENTES WHERE CODIGO = 'C''11'");
+    EXPECT_EQ(valor("SELECT OBSERV FROM DOCGCCAB WHERE TPDOC = 'DI' AND SERIE = 'S''|1'"),
+              "AGENTE: C'11 - " + nome + "\r\nDESTINO: ENC-1-13 emitido em " + hoje());
+}
+
 // --- Vendas_OnGravar -----------------------------------------------------------------------------
 
 TEST_F(Importacao, SavingCopiesTheCounterMarkAndNotesTheOrigins) {
