@@ -2,6 +2,7 @@
 // the adapter connection logged on to SageNextApi in this process on a fresh demo company.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +26,7 @@
 #include "lumarck/apinext/ligacao_api_next.h"
 #include "lumarck/importacao/gravacao_vendas.h"
 #include "lumarck/importacao/importacao_internos.h"
+#include "lumarck/importacao/selecao_internos.h"
 #include "lumarck/queries/dal_comandos.h"
 #include "lumarck/solucao/solucao.h"
 #include "profile/profile.h"
@@ -246,11 +248,7 @@ TEST_F(Importacao, TwoPickedDocumentsBecomeOneSalesDocument) {
                   "True");
     }
     // A second import no longer offers them.
-    const auto chaves = valores("SELECT PRKEY FROM (" +
-                                std::string("SELECT DOCGCCAB.TPDOC||'|'||DOCGCCAB.NNUMDOC||'|'||DOCGCCAB.SERIE||'|'||"
-                                            "DOCGCCAB.ANO AS PRKEY FROM DOCGCCAB LEFT JOIN CLCLIE ON CLCLIE.CODIGO = "
-                                            "DOCGCCAB.TERCEIRO WHERE AREAG=0 AND [CONVERT]=0 AND NVIAS>=0 AND "
-                                            "CLCLIE.CL01='C001')"));
+    const auto chaves = valores(sqlSelecaoDocInternos("C001"));
     EXPECT_EQ(std::count(chaves.begin(), chaves.end(), di(1)), 0);
     EXPECT_EQ(std::count(chaves.begin(), chaves.end(), di(2)), 0);
     EXPECT_EQ(std::count(chaves.begin(), chaves.end(), di(3)), 1);
