@@ -531,12 +531,18 @@ TEST_F(ImportacaoNoPosto, AServerHungInTheMiddle) {
     const pid_t servidor = entrarLigado();
     ::unsetenv("LUMARCK_CALL_TIMEOUT_MS");
     ASSERT_NE(servidor, 0);
-    aMeioDaImportacao([servidor] { ASSERT_EQ(::kill(servidor, SIGSTOP), 0); });
-    // Let go, the server finds its client gone and ends; then the switch connects again.
-    falhaERecupera("The remote procedure call failed.", [servidor] {
-        ASSERT_EQ(::kill(servidor, SIGCONT), 0);
-        EXPECT_TRUE(terminou(servidor, kLimite));
+    // Held by a pidfd from here on: once the server is gone its number may name another process.
+    const int processo = static_cast<int>(::syscall(SYS_pidfd_open, servidor, 0));
+    ASSERT_GE(processo, 0);
+    aMeioDaImportacao([processo] {
+        ASSERT_EQ(::syscall(SYS_pidfd_send_signal, processo, SIGSTOP, nullptr, 0), 0);
     });
+    // The call that timed out ended the hung server; then the switch connects again.
+    falhaERecupera("The remote procedure call failed.", [processo] {
+        pollfd p{processo, POLLIN, 0};
+        EXPECT_EQ(::poll(&p, 1, static_cast<int>(std::chrono::milliseconds(kLimite).count())), 1);
+    });
+    ::close(processo);
 }
 
 }  // namespace
