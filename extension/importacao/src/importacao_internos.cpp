@@ -194,10 +194,7 @@ public:
         definirOrigem();
         return automation::CLng(automation::call(documento_, "Validar"));
     }
-    std::int32_t inserir() {
-        definirOrigem();
-        return automation::CLng(automation::call(documento_, "Inserir"));
-    }
+    std::int32_t inserir() { return automation::CLng(automation::call(documento_, "Inserir")); }
     std::string ultimaMensagem() const { return automation::CStr(automation::get(documento_, "UltimaMensagem")); }
 
     // The key and the note's values, as the interface gives them after the insert.
