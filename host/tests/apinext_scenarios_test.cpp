@@ -1,11 +1,17 @@
 // The adapter connection through the real extension and the real tarvel server on a fresh demo
 // company: scenarios played by erp-host, and the ERP's workstation in this very process where a
 // test must act on the server between two steps (a disconnect ending it, a crash, a hang).
+#include <ado/connection.h>
+#include <ado/recordset.h>
+#include <ado/trace.h>
+#include <automation/convert.h>
 #include <demo/company.h>
+#include <erp/empresa.h>
 #include <forms/application.h>
 #include <forms/interaction.h>
 #include <forms/msgbox.h>
 #include <gtest/gtest.h>
+#include <lista/lista_selecao.h>
 #include <poll.h>
 #include <profile/profile.h>
 #include <scenario_testing/scenario_testing.h>
@@ -364,6 +370,179 @@ TEST_F(ApiNextNoPosto, AHungServerIsTheOperationsErrorOnceTheCallTimesOut) {
     EXPECT_TRUE(terminou(servidor, kLimite));
     ligarOutraVez();
     posto_->fechar(true);
+}
+
+// --- operation 2014 and the save hook through erp-host and tarvel --------------------------------
+
+constexpr std::string_view kTituloImportacao = "Importação de Documentos Internos";
+
+std::string esteAno() { return std::to_string(automation::Year(automation::today())); }
+std::string hoje() { return automation::Format(automation::Variant(automation::today()), "dd-MM-yyyy"); }
+
+// One value of each row (text; "<null>" for Null).
+std::vector<std::string> valores(ado::Connection& bd, const std::string& sql) {
+    auto rs = bd.execute(sql);
+    std::vector<std::string> lista;
+    for (; !rs->eof(); rs->moveNext()) {
+        const auto v = rs->field(std::size_t{0})->value();
+        lista.push_back(v.isNull() ? "<null>" : automation::CStr(v));
+    }
+    return lista;
+}
+std::string valor(ado::Connection& bd, const std::string& sql) {
+    const auto v = valores(bd, sql);
+    return v.empty() ? "<none>" : v.front();
+}
+std::string observ(ado::Connection& bd, int numeroDi) {
+    return valor(bd, "SELECT OBSERV FROM DOCGCCAB WHERE TPDOC = 'DI' AND NNUMDOC = " + std::to_string(numeroDi) +
+                         " AND ANO = " + esteAno());
+}
+std::string notaEnc13() {
+    return "AGENTE: C001 - Construções Ribeiro & Filhos, Lda.\r\nDESTINO: ENC-1-13 emitido em " + hoje();
+}
+
+TEST_F(CenariosApiNext, TwoInternalDocumentsBecomeANewOrderAndItsSaveNotesThem) {
+    st::RunOptions opcoes;
+    opcoes.keepRunFolder = true;
+    const auto run = st::runScenarioFile(st::scenarioFile("importacao/importar_dois.json"), opcoes);
+    const st::KeptRunFolder pasta(run);
+    ASSERT_EQ(run.exitCode, 0) << run.describe();
+    const auto operacoes = chamadas(run.events, "Vendas_OnOperacao");
+    ASSERT_EQ(operacoes.size(), 2u);
+    EXPECT_TRUE(caixasSao(operacoes[0], {caixa(forms::vbInformation, kTituloImportacao,
+                                               "Foi criado o documento ENC-1-13-" + esteAno(), forms::vbOK)}));
+    // The second list offered the rest and was closed: nothing more happens.
+    EXPECT_TRUE(caixasSao(operacoes[1], {}));
+    EXPECT_TRUE(caixasSao(chamadas(run.events, "Vendas_OnGravar").at(0), {}));
+    EXPECT_TRUE(st::containsInOrder(run, {{{"event", "window_shown"}, {"window", "ListaSelecao"},
+                                           {"caption", "Selecção do Documento a Importar"}},
+                                          {{"event", "sql"}, {"sql", "BEGIN TRANSACTION"}},
+                                          {{"event", "sql"}, {"sql", "COMMIT TRANSACTION"}},
+                                          {{"event", "window_shown"}, {"window", "ListaSelecao"}},
+                                          {{"event", "document_saved"}},
+                                          {{"event", "hook_returned"}, {"hook", "Vendas_OnGravar"}}}));
+
+    ASSERT_FALSE(pasta.path().empty());
+    const auto bd = erp::abrirBaseDadosEmpresa(pasta.path() / "shared" / "marvolt" / "PELTA.DEMO");
+    const std::string enc13 = " WHERE TPDOC = 'ENC' AND SERIE = '1' AND NNUMDOC = 13 AND ANO = " + esteAno();
+    const std::string lin13 = " WHERE TPDOCUM = 'ENC' AND SERIE = '1' AND NNUMDOC = 13 AND ANO = " + esteAno();
+    EXPECT_EQ(valor(*bd, "SELECT TERCEIRO FROM DOCGCCAB" + enc13), "C001");
+    EXPECT_EQ(valores(*bd, "SELECT ifnull(ORDOC || ORNUM || '/' || ORLINHA, '') FROM DOCGCLIN" + lin13 +
+                               " ORDER BY ORDENACA"),
+              (std::vector<std::string>{"0/0", "DI1/1", "DI1/2", "DI1/3", "0/0", "0/0", "DI2/1", "DI2/2"}));
+    EXPECT_EQ(valor(*bd, "SELECT CONTRAMARCA FROM U_ZUL_VNDCAB" + enc13), "Moradia Nogueiró");
+    // The save gave the copied lines' extension rows the header's counter-mark.
+    EXPECT_EQ(valores(*bd, "SELECT NUMLINHA || ':' || CATEGORIA || ':' || CONTRAMARCA FROM U_ZUL_VNDLIN" + lin13 +
+                               " ORDER BY NUMLINHA"),
+              (std::vector<std::string>{"2:STD:Moradia Nogueiró", "3:STD:Moradia Nogueiró", "7:OBRA:Moradia Nogueiró",
+                                        "8:OBRA:Moradia Nogueiró"}));
+    for (int n : {1, 2}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(observ(*bd, n), notaEnc13());
+        EXPECT_EQ(valor(*bd, "SELECT [CONVERT] FROM DOCGCCAB WHERE TPDOC = 'DI' AND NNUMDOC = " + std::to_string(n) +
+                                 " AND ANO = " + esteAno()),
+                  "True");
+    }
+}
+
+// The server killed or hung in the middle of an import: the operation's error, nothing written;
+// then the switch drops the dead interface, connects again, and the import goes through.
+class ImportacaoNoPosto : public ApiNextNoPosto {
+protected:
+    // Acts on the server when the extension reads the lines of the second picked document.
+    void aMeioDaImportacao(std::function<void()> agir) {
+        anterior_ = ado::setTraceHook([this, agir = std::move(agir)](std::string_view sql) {
+            if (anterior_) anterior_(sql);
+            if (!feito_ && sql.find("FROM       [DOCGCLIN] ") != std::string_view::npos &&
+                sql.find("NNUMDOC=2 ") != std::string_view::npos) {
+                feito_ = true;
+                agir();
+            }
+        });
+    }
+    void TearDown() override {
+        if (anterior_) ado::setTraceHook(std::move(anterior_));
+        ApiNextNoPosto::TearDown();
+    }
+
+    void importar(const std::string& tituloDoFim) {
+        driver().queueActions(maker::lista_names::kWindow,
+                              {forms::WindowAction::chooseRowsByText(maker::lista_names::kList,
+                                                                     {"DI|1|1|" + esteAno(), "DI|2|1|" + esteAno()}),
+                               forms::WindowAction::click(maker::lista_names::kOk)});
+        responder(forms::vbOK, tituloDoFim);
+        const auto documento = sessao_->abrirDocumento({"ENC", "1", 1, static_cast<int16_t>(std::stoi(esteAno()))});
+        automation::Args args{automation::Variant(automation::ObjectRef(documento)), automation::Variant(int32_t(2014))};
+        posto_->extensao()->chamar("Vendas_OnOperacao", args);
+    }
+    Chamada ultimaImportacao() const { return chamadas(eventos(), "Vendas_OnOperacao").back(); }
+
+    void nadaEscrito() {
+        auto& bd = sessao_->baseDados();
+        const std::string chave = " NNUMDOC = 13 AND ANO = " + esteAno();
+        EXPECT_EQ(valor(bd, "SELECT COUNT(*) FROM DOCGCCAB WHERE TPDOC = 'ENC' AND" + chave), "0");
+        EXPECT_EQ(valor(bd, "SELECT COUNT(*) FROM DOCGCLIN WHERE TPDOCUM = 'ENC' AND" + chave), "0");
+        EXPECT_EQ(valor(bd, "SELECT COUNT(*) FROM U_ZUL_VNDCAB WHERE TPDOC = 'ENC' AND" + chave), "0");
+        EXPECT_EQ(valor(bd, "SELECT COUNT(*) FROM U_ZUL_VNDLIN WHERE TPDOCUM = 'ENC' AND" + chave), "0");
+        EXPECT_EQ(observ(bd, 1), "Levantamento feito pelo Sr. Almeida");
+        EXPECT_EQ(valor(bd, "SELECT SUM([CONVERT]) FROM DOCGCCAB WHERE TPDOC = 'DI' AND NNUMDOC IN (1, 2) AND ANO = " +
+                                esteAno()),
+                  "0");
+    }
+
+    // The failed import, then the recovery through 2015 and a second import that goes through.
+    void falhaERecupera(std::string_view causa, const std::function<void()>& antesDeLigar = {}) {
+        importar("Vendas_OnOperacao");
+        EXPECT_TRUE(caixasSao(ultimaImportacao(), {caixa(forms::vbExclamation, "Vendas_OnOperacao", "<any>",
+                                                         forms::vbOK)}));
+        const std::string mensagem = ultimaImportacao().caixas.back().value("text", "");
+        EXPECT_TRUE(mensagem.starts_with("Erro A ligação à API do Sage 100c falhou (")) << mensagem;
+        EXPECT_NE(mensagem.find(causa), std::string::npos) << mensagem;
+        EXPECT_TRUE(mensagem.ends_with("Não foi criado nenhum documento.")) << mensagem;
+        nadaEscrito();
+
+        desligarFalha(kLimite);
+        if (antesDeLigar) antesDeLigar();
+        ligarOutraVez();
+        importar(std::string(kTituloImportacao));
+        EXPECT_TRUE(caixasSao(ultimaImportacao(), {caixa(forms::vbInformation, kTituloImportacao,
+                                                         "Foi criado o documento ENC-1-13-" + esteAno(),
+                                                         forms::vbOK)}));
+        EXPECT_EQ(observ(sessao_->baseDados(), 1), notaEnc13());
+        posto_->fechar(true);
+    }
+
+    ado::TraceHook anterior_;
+    bool feito_ = false;
+};
+
+TEST_F(ImportacaoNoPosto, AServerKilledInTheMiddle) {
+    const pid_t servidor = entrarLigado();
+    ASSERT_NE(servidor, 0);
+    aMeioDaImportacao([servidor] {
+        ASSERT_EQ(::kill(servidor, SIGKILL), 0);
+        ASSERT_TRUE(terminou(servidor, kLimite));
+    });
+    falhaERecupera("The RPC server is unavailable.");
+}
+
+TEST_F(ImportacaoNoPosto, AServerHungInTheMiddle) {
+    ::setenv("LUMARCK_CALL_TIMEOUT_MS", "2000", 1);
+    const pid_t servidor = entrarLigado();
+    ::unsetenv("LUMARCK_CALL_TIMEOUT_MS");
+    ASSERT_NE(servidor, 0);
+    // Held by a pidfd from here on: once the server is gone its number may name another process.
+    const int processo = static_cast<int>(::syscall(SYS_pidfd_open, servidor, 0));
+    ASSERT_GE(processo, 0);
+    aMeioDaImportacao([processo] {
+        ASSERT_EQ(::syscall(SYS_pidfd_send_signal, processo, SIGSTOP, nullptr, 0), 0);
+    });
+    // The call that timed out ended the hung server; then the switch connects again.
+    falhaERecupera("The remote procedure call failed.", [processo] {
+        pollfd p{processo, POLLIN, 0};
+        EXPECT_EQ(::poll(&p, 1, static_cast<int>(std::chrono::milliseconds(kLimite).count())), 1);
+    });
+    ::close(processo);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "lumarck/apinext/ligacao_api_next.h"
 #include "lumarck/internos/impressao_internos.h"
 #include "lumarck/caracteristicas/caracteristicas_linha.h"
+#include "lumarck/importacao/gravacao_vendas.h"
+#include "lumarck/importacao/importacao_internos.h"
 
 namespace lumarck {
 namespace {
@@ -26,11 +28,15 @@ M& adicionar(Modulos& modulos, A&&... argumentos) {
 Modulos criarModulosExtensao(const Sessao& sessao, Registos& registos) {
     Modulos modulos;
     // The adapter server: log-on at start-up, log-off at shut-down, operation 2015.
-    adicionar<ModuloApiNext>(modulos, sessao, registos);
+    const auto& apiNext = adicionar<ModuloApiNext>(modulos, sessao, registos);
     // The print of internal documents: operations 2011 to 2013.
     adicionar<ModuloImpressaoInternos>(modulos, sessao, registos);
     // The product characteristics of a sales line: Vendas_OnCampoValidarEx.
     adicionar<ModuloCaracteristicas>(modulos, sessao, registos);
+    // Operation 2014: internal documents into a new sales document, through the adapter.
+    adicionar<ModuloImportacaoInternos>(modulos, sessao, registos, apiNext);
+    // Vendas_OnGravar: the counter-mark to the lines, the notes in the origins.
+    adicionar<ModuloGravacaoVendas>(modulos, sessao, registos);
     return modulos;
 }
 

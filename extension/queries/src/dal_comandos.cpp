@@ -99,8 +99,11 @@ Recordset HlpDb_DocGcLinExtGet(const ChaveDocumento& chave) {
 }
 
 void HlpDb_DocGcLinExtSetContraMarcaOriginais(const ChaveDocumento& chave, const std::string& contramarca) {
-    withSource(source("HlpDb_DocGcLinExtSetContraMarcaOriginais"),
-               [&] { HlpDb_ExecutaComando(sql::docGcLinExtSetContraMarcaOriginais(chave, contramarca)); });
+    withSource(source("HlpDb_DocGcLinExtSetContraMarcaOriginais"), [&] {
+        // A refused update must not pass for a counter-mark copied.
+        if (!HlpDb_ExecutaComando(sql::docGcLinExtSetContraMarcaOriginais(chave, contramarca)))
+            automation::raise(automation::errObjectNotSet, "A base de dados da empresa não está aberta.");
+    });
 }
 
 std::int32_t HlpDb_AreaDocumento(const std::string& tipo) {

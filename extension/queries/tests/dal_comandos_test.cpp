@@ -50,6 +50,9 @@ TEST(DalComandosHolder, WithTheDatabaseClosedCommandsAnswerFalseAndQueriesFail) 
     SetDataAccess(dataAccess);
     EXPECT_EQ(GetDataAccess(), dataAccess);
     EXPECT_FALSE(HlpDb_ExecutaComando("DELETE FROM IMPRESSA"));
+    const auto update = errorOf([] { HlpDb_DocGcLinExtSetContraMarcaOriginais({"ENC", 1, "1", 2024}, "X"); });
+    EXPECT_EQ(update.number(), automation::errObjectNotSet);
+    EXPECT_EQ(update.source(), "Comandos::HlpDb_DocGcLinExtSetContraMarcaOriginais");
     const auto error = errorOf([] { HlpDb_TiposDocumentosGet("", ""); });
     EXPECT_EQ(error.number(), automation::errObjectNotSet);
     EXPECT_EQ(error.source(), "Comandos::HlpDb_TiposDocumentosGet");

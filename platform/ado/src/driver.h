@@ -42,6 +42,11 @@ public:
     virtual void begin() = 0;
     virtual void commit() = 0;
     virtual void rollback() noexcept = 0;
+
+    // Kept by ado::Transaction: how many are open on this session, and whether one inside the
+    // outermost was rolled back, so that the outermost may no longer commit.
+    int transactionDepth = 0;
+    bool rollbackOnly = false;
 };
 
 // Raise -2147467259 with the driver's message when the database cannot be opened.

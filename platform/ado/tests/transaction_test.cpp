@@ -2,6 +2,7 @@
 
 #include <automation/com_error.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,62 @@ TEST_F(TransactionTest, TheWriteLockIsTakenAtTheStart) {
     }
     EXPECT_EQ(sqlite3_exec(other, insert, nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
+}
+
+// A transaction inside another (the batch save inside the caller's) joins it: the outer one decides.
+TEST_F(TransactionTest, AnInnerTransactionJoinsTheOuterOne) {
+    const struct {
+        const char* texto;
+        bool innerCommits;
+        bool outerCommits;
+        const char* kept;
+    } cases[] = {
+        {"both", true, true, "both"},
+        {"outer-undone", true, false, ""},
+        {"inner-undone", false, true, ""},
+    };
+    for (const auto& c : cases) {
+        TraceLog log;
+        bool outerCommitFailed = false;
+        {
+            ado::Transaction outer(*connection_, ado::Transaction::Trace::Shown);
+            connection_->execute(std::string("INSERT INTO NOTAS VALUES (N'") + c.texto + "', 20)");
+            {
+                ado::Transaction inner(*connection_, ado::Transaction::Trace::Shown);
+                auto rs = query("SELECT * FROM NOTAS WHERE N = -1");
+                rs->addNew();
+                rs->setValue("TEXTO", c.texto);
+                rs->setValue("N", 21);
+                rs->update();
+                rs->updateBatch();  // its own transaction joins too
+                if (c.innerCommits) inner.commit();
+            }
+            if (c.outerCommits) {
+                try {
+                    outer.commit();
+                } catch (const automation::ComError&) {
+                    outerCommitFailed = true;
+                }
+            }
+        }
+        EXPECT_EQ(outerCommitFailed, c.outerCommits && !c.innerCommits) << c.texto;
+        EXPECT_EQ(scalar(std::string("SELECT ifnull(group_concat(DISTINCT TEXTO), '') FROM NOTAS WHERE N IN "
+                                     "(20, 21) AND TEXTO = '") +
+                         c.texto + "'"),
+                  c.kept)
+            << c.texto;
+        EXPECT_EQ(scalar(std::string("SELECT COUNT(*) FROM NOTAS WHERE TEXTO = '") + c.texto + "'"),
+                  std::string(c.kept).empty() ? "0" : "2")
+            << c.texto;
+        // Only the outermost reaches the database.
+        EXPECT_EQ(log.texts.front(), "BEGIN TRANSACTION") << c.texto;
+        EXPECT_EQ(std::count(log.texts.begin(), log.texts.end(), "BEGIN TRANSACTION"), 1) << c.texto;
+    }
+    // Once the outer one is over, a new one begins on its own again.
+    ado::Transaction next(*connection_);
+    connection_->execute("INSERT INTO NOTAS VALUES (N'next', 22)");
+    next.commit();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM NOTAS WHERE N = 22"), "1");
 }
 
 TEST_F(TransactionTest, AClosedConnectionCannotBeginOne) {

@@ -1,9 +1,14 @@
 #pragma once
 // The one way to take a transaction on a connection: begun on construction through the driver,
-// rolled back on destruction unless committed.
+// rolled back on destruction unless committed. One taken while another is open on the same
+// connection joins it: its commit leaves the work to the outer one, and its rollback makes the
+// outer one roll back too (its commit then raises), so the work is all there or none.
 namespace ado {
 
 class Connection;
+namespace driver {
+class Session;
+}
 
 class Transaction {
 public:
@@ -19,6 +24,7 @@ public:
     Transaction& operator=(const Transaction&) = delete;
 
     // Raises with the driver's message; the transaction is then rolled back by the destructor.
+    // Raises too when a transaction joined to it was rolled back.
     void commit();
     // Nothing happens to a committed or rolled-back transaction.
     void rollback() noexcept;
@@ -28,6 +34,8 @@ private:
     Connection& connection_;
     Trace trace_;
     bool active_ = false;
+    bool joined_ = false;
+    driver::Session* session_ = nullptr;  // the session it was begun on
 };
 
 }  // namespace ado

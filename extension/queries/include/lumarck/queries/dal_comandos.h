@@ -38,6 +38,7 @@ Recordset HlpDb_DocGcLinOriginaisUsados(const ChaveDocumento& chave);
 Recordset HlpDb_DocGcCabExtGet(const ChaveDocumento& chave);
 Recordset HlpDb_DocGcLinExtGet(const ChaveDocumento& chave);
 
+// Raises 91 when the update could not run (no database open).
 void HlpDb_DocGcLinExtSetContraMarcaOriginais(const ChaveDocumento& chave, const std::string& contramarca);
 
 // 1 sales, 2 purchases, 3 stock, -1 otherwise.
