@@ -1,5 +1,8 @@
 #include "grid_view.h"
 
+#include <QHeaderView>
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -119,6 +122,34 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (cellEditable(*r, *c)) flags |= Qt::ItemIsEditable;
     return flags;
+}
+
+void GridView::resizeEvent(QResizeEvent* event) {
+    QTreeView::resizeEvent(event);
+    grid_.fitColumns();
+}
+
+// A group row spans from the model's first column, which Qt draws only while that column is
+// shown: with it hidden, the caption goes from the first shown column to the end of the row.
+void GridView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QTreeView::drawRow(painter, option, index);
+    const auto* model = static_cast<const GridModel*>(this->model());
+    const ReportRow* row = model->row(index);
+    const QHeaderView& head = *header();
+    if (!row || !row->isGroupRow() || !head.isSectionHidden(0)) return;
+    int first = -1;
+    for (int visual = 0; visual < head.count() && first < 0; ++visual)
+        if (!head.isSectionHidden(head.logicalIndex(visual))) first = head.logicalIndex(visual);
+    if (first < 0) return;
+    int depth = 0;
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) ++depth;
+    const int left = columnViewportPosition(first);
+    const int branches = indentation() * (depth + 1);
+    QStyleOptionViewItem cell = option;
+    cell.rect = QRect(left + branches, option.rect.y(), std::max(0, viewport()->width() - left - branches),
+                      option.rect.height());
+    QTreeView::drawBranches(painter, QRect(left, option.rect.y(), branches, option.rect.height()), index);
+    itemDelegate()->paint(painter, cell, model->index(index.row(), first, index.parent()));
 }
 
 // --- delegate ---

@@ -392,7 +392,40 @@ void ReportControl::columnChanged(const ReportColumn& column) {
     view.setTreePosition(tree == columns_.end() ? 0 : (*tree)->index());
     state_->model->headerDataChanged(Qt::Horizontal, logical, logical);
     view.viewport()->update();
+    fitColumns();
     state_->columnNotices.raise("Changed");
+}
+
+void ReportControl::setAutoColumnSizing(bool on) {
+    autoColumnSizing_ = on;
+    if (on) {
+        fitColumns();
+        return;
+    }
+    CodeMove sync(state_->headerSyncs);
+    for (const auto& column : columns_) state_->view->header()->resizeSection(column->index(), column->width());
+}
+
+void ReportControl::fitColumns() {
+    if (!autoColumnSizing_) return;
+    QHeaderView& header = *state_->view->header();
+    const long room = state_->view->viewport()->width();
+    long total = 0;
+    for (const auto& column : columns_)
+        if (column->visible() && column->index() < header.count()) total += column->width();
+    if (total <= 0 || room <= 0) return;
+    CodeMove sync(state_->headerSyncs);
+    long used = 0;
+    int last = -1;
+    for (const auto& column : columns_) {
+        if (!column->visible() || column->index() >= header.count()) continue;
+        const long size = column->width() * room / total;
+        header.resizeSection(column->index(), static_cast<int>(size));
+        used += size;
+        last = column->index();
+    }
+    // What the division leaves goes to the last shown column.
+    if (last >= 0) header.resizeSection(last, header.sectionSize(last) + static_cast<int>(room - used));
 }
 
 void ReportControl::showColumnAt(ReportColumn& column, int visualIndex) {

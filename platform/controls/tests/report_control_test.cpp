@@ -1,5 +1,6 @@
 #include "controls/report_control.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QImage>
 #include <QHeaderView>
@@ -161,3 +162,33 @@ TEST_F(GridTest, AnEmptyGridShowsItsText) {
 }
 
 }  // namespace
+
+namespace controlstest {
+namespace {
+
+TEST_F(GridTest, AutoColumnSizingSharesTheWidthInProportion) {
+    auto& g = grid();
+    g.columns().add(0, "ID", 40).setVisible(false);
+    g.columns().add(1, "A", 80);
+    g.columns().add(2, "B", 100);
+    g.columns().add(3, "C", 150);
+    window_->show();
+    QHeaderView& header = *g.view().header();
+    EXPECT_EQ(header.sectionSize(1), 80);
+    g.setAutoColumnSizing(true);
+    const int room = g.view().viewport()->width();
+    ASSERT_GT(room, 330);
+    EXPECT_EQ(header.sectionSize(1) + header.sectionSize(2) + header.sectionSize(3), room);
+    EXPECT_NEAR(header.sectionSize(2), 100 * room / 330, 1);
+    // The widths stay as set, in grid units.
+    EXPECT_EQ(g.columns().at(1).width(), 80);
+    EXPECT_EQ(g.columns().at(3).width(), 150);
+    g.resize(400, 200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(header.sectionSize(1) + header.sectionSize(2) + header.sectionSize(3), g.view().viewport()->width());
+    g.setAutoColumnSizing(false);
+    EXPECT_EQ(header.sectionSize(2), 100);
+}
+
+}  // namespace
+}  // namespace controlstest

@@ -69,6 +69,8 @@ QPushButton* botao(QWidget& janela, const char* nome, const char* texto) {
 controls::ReportControl* grelha(QWidget& janela, const char* nome) {
     auto* g = new controls::ReportControl(&janela);
     g->setObjectName(nome);
+    // The widths are shares of the grid's width, as the grid component lays them out by default.
+    g->setAutoColumnSizing(true);
     return g;
 }
 

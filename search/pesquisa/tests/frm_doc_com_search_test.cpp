@@ -470,3 +470,43 @@ TEST_F(FrmDocComSearchTest, TheLayoutFollowsTheWindow) {
 
 }  // namespace
 }  // namespace lumarck
+
+namespace lumarck {
+namespace {
+
+// The viewer keeps its lines-grid layout in the settings file, whose reader stops at 254
+// characters: a layout of the document lines' columns fits, and one that comes back cut is no
+// layout at all, never an error.
+TEST_F(FrmDocComSearchTest, ALinesGridLayoutFitsTheSettingsFile) {
+    abrir();
+    ReportControl linhas;
+    auto rs = run("SELECT * FROM DOCGCLIN WHERE 1=0");
+    for (long i = 0; i < rs->fields().count(); ++i)
+        linhas.columns().add(static_cast<int>(i), rs->fields().item(static_cast<std::size_t>(i))->name(), 100 + static_cast<int>(i));
+    linhas.columns().at(3).setVisible(false);
+    const std::string layout = linhas.layoutText();
+    EXPECT_LE(layout.size(), 254u) << layout;
+    auto& settings = *form->settings();
+    settings.setColunasLinhas(AreaDocumento::Vendas, layout);
+    std::string longo = layout + std::string(300, '9');
+    settings.setColunasLinhas(AreaDocumento::Compras, longo);
+    settings.Save();
+    settings.Read(files.settings.string());
+    EXPECT_EQ(settings.ColunasLinhasVendas(), layout);
+    ReportControl outra;
+    for (long i = 0; i < rs->fields().count(); ++i)
+        outra.columns().add(static_cast<int>(i), rs->fields().item(static_cast<std::size_t>(i))->name(), 50);
+    EXPECT_TRUE(outra.setLayoutText(settings.ColunasLinhasVendas()));
+    EXPECT_FALSE(outra.columns().at(3).visible());
+    EXPECT_EQ(outra.columns().at(5).width(), 105);
+    // Cut at the read limit: refused, and the grid keeps its own.
+    EXPECT_EQ(settings.ColunasLinhasCompras().size(), 254u);
+    ReportControl cortada;
+    cortada.columns().add(0, "A", 70);
+    EXPECT_FALSE(cortada.setLayoutText(settings.ColunasLinhasCompras()));
+    EXPECT_FALSE(cortada.setLayoutText("lixo;;|"));
+    EXPECT_EQ(cortada.columns().at(0).width(), 70);
+}
+
+}  // namespace
+}  // namespace lumarck

@@ -349,6 +349,10 @@ public:
     // Grid-wide switch over every column's editability.
     bool allowEdit() const { return allowEdit_; }
     void setAllowEdit(bool allow) { allowEdit_ = allow; }
+    // With auto column sizing the shown columns share the grid's width in proportion to their
+    // widths, which stay as set (grid units); off, each column is as wide as its width.
+    bool autoColumnSizing() const { return autoColumnSizing_; }
+    void setAutoColumnSizing(bool on);
     bool multipleSelection() const;
     void setMultipleSelection(bool multiple);
 
@@ -392,6 +396,8 @@ private:
     friend class ReportRow;
     friend class ReportPaintManager;
     friend class GridModel;
+    friend class GridView;
+    void fitColumns();
     void columnsReset();
     void columnAdded();
     void columnChanged(const ReportColumn& column);
@@ -407,6 +413,7 @@ private:
     ReportColumnOrder sortOrder_;
     automation::EventSource events_;
     bool allowEdit_ = true;
+    bool autoColumnSizing_ = false;
     std::unique_ptr<ReportRow> root_;
     std::unique_ptr<State> state_;
 };
