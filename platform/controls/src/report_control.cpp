@@ -416,16 +416,17 @@ void ReportControl::fitColumns() {
     if (total <= 0 || room <= 0) return;
     CodeMove sync(state_->headerSyncs);
     long used = 0;
-    int last = -1;
+    std::vector<std::pair<int, int>> sizes;  // logical index, pixels
     for (const auto& column : columns_) {
         if (!column->visible() || column->index() >= header.count()) continue;
         const long size = column->width() * room / total;
-        header.resizeSection(column->index(), static_cast<int>(size));
+        sizes.emplace_back(column->index(), static_cast<int>(size));
         used += size;
-        last = column->index();
     }
     // What the division leaves goes to the last shown column.
-    if (last >= 0) header.resizeSection(last, header.sectionSize(last) + static_cast<int>(room - used));
+    if (!sizes.empty()) sizes.back().second += static_cast<int>(room - used);
+    for (const auto& [logical, size] : sizes)
+        if (header.sectionSize(logical) != size) header.resizeSection(logical, size);
 }
 
 void ReportControl::showColumnAt(ReportColumn& column, int visualIndex) {
@@ -442,8 +443,11 @@ void ReportControl::showColumnAt(ReportColumn& column, int visualIndex) {
 int ReportColumn::visualIndex() const { return grid_->state_->view->header()->visualIndex(index()); }
 
 void ReportControl::fontsChanged() {
-    state_->view->header()->setFont(paintManager_.captionFont());
-    state_->view->setFont(paintManager_.textFont());
+    // Setting a font lays the widget out again even when it is the same font.
+    const QFont caption = paintManager_.captionFont();
+    const QFont text = paintManager_.textFont();
+    if (state_->view->header()->font() != caption) state_->view->header()->setFont(caption);
+    if (state_->view->font() != text) state_->view->setFont(text);
     if (columns_.count() > 0) state_->model->headerDataChanged(Qt::Horizontal, 0, columns_.count() - 1);
     state_->view->viewport()->update();
 }
