@@ -510,3 +510,29 @@ TEST_F(FrmDocComSearchTest, ALinesGridLayoutFitsTheSettingsFile) {
 
 }  // namespace
 }  // namespace lumarck
+
+namespace lumarck {
+namespace {
+
+// A field whose name is no plain identifier never reaches the SQL: the search says why and the
+// list stays as it was.
+TEST_F(FrmDocComSearchTest, AColumnNameWithOddCharactersIsRefused) {
+    abrir();
+    auto& estranho = criterios().records().add();
+    for (const automation::Variant& v :
+         {automation::Variant(std::int32_t(0)), automation::Variant("DOCGCCAB"),
+          automation::Variant("SERIE]='' OR 1=1 --"), automation::Variant("SERIE]"),
+          automation::Variant("é igual a"), automation::Variant("x"), automation::Variant(std::int32_t(202))})
+        estranho.addItem(v);
+    criterios().populate();
+    const auto enviadas = sent.size();
+    driver().queueAnswer({forms::vbOK, "Pesquisa de Documentos"});
+    agir({WindowAction::click("cmdSeach")});
+    ASSERT_EQ(caixas().size(), 1u);
+    EXPECT_NE(caixas()[0].text.find("SERIE]='' OR 1=1 --"), std::string::npos) << caixas()[0].text;
+    EXPECT_EQ(sent.size(), enviadas);
+    EXPECT_EQ(resultados().records().count(), 0);
+}
+
+}  // namespace
+}  // namespace lumarck
