@@ -11,6 +11,7 @@
 #include "lumarck/caracteristicas/caracteristicas_linha.h"
 #include "lumarck/importacao/gravacao_vendas.h"
 #include "lumarck/importacao/importacao_internos.h"
+#include "lumarck/search/modulo_pesquisa.h"
 
 namespace lumarck {
 namespace {
@@ -37,6 +38,8 @@ Modulos criarModulosExtensao(const Sessao& sessao, Registos& registos) {
     adicionar<ModuloImportacaoInternos>(modulos, sessao, registos, apiNext);
     // Vendas_OnGravar: the counter-mark to the lines, the notes in the origins.
     adicionar<ModuloGravacaoVendas>(modulos, sessao, registos);
+    // The document search: operation 2000.
+    adicionar<ModuloPesquisa>(modulos, sessao, registos);
     return modulos;
 }
 

@@ -38,6 +38,20 @@ TEST(Lumarck, RegistersResultNewAsEmpty) {
     }
 }
 
+TEST(Lumarck, RegistersSettingsNewAsEmpty) {
+    for (const char* nome : {"Lumarck.Settings", "{2F1AFA75-B3E2-4E70-97B9-FC76E8CF5526}"}) {
+        const auto settings = automation::createObject(nome);
+        ASSERT_TRUE(settings) << nome;
+        EXPECT_EQ(settings->typeName(), "Settings");
+        EXPECT_EQ(automation::get(settings, "DocNomeExtensaoLinVendas"), Variant(""));
+        EXPECT_EQ(automation::get(settings, "DocTemExtensaoCabVendas"), Variant(false));
+        Args posicao{Variant(std::int32_t(0)), Variant(std::int32_t(0)), Variant(std::int32_t(0)),
+                     Variant(std::int32_t(0))};
+        automation::call(settings, "WindowPesqPositionGet", posicao);
+        EXPECT_EQ(automation::CLng(posicao[0]), -1);
+    }
+}
+
 TEST(Lumarck, EachCreationIsANewObject) {
     EXPECT_NE(automation::createObject("Lumarck.Solucao"), automation::createObject("Lumarck.Solucao"));
 }
