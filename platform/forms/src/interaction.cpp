@@ -32,6 +32,10 @@ std::string joined(const std::vector<std::string>& parts) {
     return out;
 }
 
+std::string cellOf(const WindowAction& action) {
+    return "row " + std::to_string(action.row) + " column " + std::to_string(action.column) + " of " + action.control;
+}
+
 QWidget* visibleWindowNamed(std::string_view name) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && fromQt(w->objectName()) == name) return w;
@@ -41,23 +45,43 @@ QWidget* visibleWindowNamed(std::string_view name) {
 }  // namespace
 
 WindowAction WindowAction::setText(std::string control, std::string text) {
-    return {Kind::SetText, std::move(control), std::move(text), {}, {}};
+    return {Kind::SetText, std::move(control), std::move(text), {}, {}, 0, -1};
 }
 WindowAction WindowAction::check(std::string control) {
-    return {Kind::Check, std::move(control), {}, {}, {}};
+    return {Kind::Check, std::move(control), {}, {}, {}, 0, -1};
 }
 WindowAction WindowAction::uncheck(std::string control) {
-    return {Kind::Uncheck, std::move(control), {}, {}, {}};
+    return {Kind::Uncheck, std::move(control), {}, {}, {}, 0, -1};
 }
 WindowAction WindowAction::chooseRows(std::string control, std::vector<int> rows) {
-    return {Kind::ChooseRows, std::move(control), {}, std::move(rows), {}};
+    return {Kind::ChooseRows, std::move(control), {}, std::move(rows), {}, 0, -1};
 }
 WindowAction WindowAction::chooseRowsByText(std::string control, std::vector<std::string> texts) {
-    return {Kind::ChooseRows, std::move(control), {}, {}, std::move(texts)};
+    return {Kind::ChooseRows, std::move(control), {}, {}, std::move(texts), 0, -1};
 }
 WindowAction WindowAction::click(std::string control) {
-    return {Kind::Click, std::move(control), {}, {}, {}};
+    return {Kind::Click, std::move(control), {}, {}, {}, 0, -1};
 }
+WindowAction WindowAction::setCell(std::string control, int row, int column, std::string text) {
+    return {Kind::SetCell, std::move(control), std::move(text), {}, {}, row, column};
+}
+WindowAction WindowAction::chooseEntry(std::string control, int row, int column, std::string text) {
+    return {Kind::ChooseEntry, std::move(control), std::move(text), {}, {}, row, column};
+}
+WindowAction WindowAction::selectRow(std::string control, int row) {
+    return {Kind::SelectRow, std::move(control), {}, {}, {}, row, -1};
+}
+WindowAction WindowAction::doubleClickRow(std::string control, int row, int column) {
+    return {Kind::DoubleClickRow, std::move(control), {}, {}, {}, row, column};
+}
+WindowAction WindowAction::expand(std::string control, int row) {
+    return {Kind::Expand, std::move(control), {}, {}, {}, row, -1};
+}
+WindowAction WindowAction::collapse(std::string control, int row) {
+    return {Kind::Collapse, std::move(control), {}, {}, {}, row, -1};
+}
+
+DrivenControl::~DrivenControl() = default;
 
 std::string describe(const WindowAction& action) {
     switch (action.kind) {
@@ -75,6 +99,18 @@ std::string describe(const WindowAction& action) {
             for (const auto& text : action.rowTexts) rows.push_back(quoted(text));
             return "choose rows " + joined(rows) + " of " + action.control;
         }
+        case WindowAction::Kind::SetCell:
+            return "set " + cellOf(action) + " to " + quoted(action.text);
+        case WindowAction::Kind::ChooseEntry:
+            return "choose " + quoted(action.text) + " in " + cellOf(action);
+        case WindowAction::Kind::SelectRow:
+            return "select row " + std::to_string(action.row) + " of " + action.control;
+        case WindowAction::Kind::DoubleClickRow:
+            return "double-click row " + std::to_string(action.row) + " of " + action.control;
+        case WindowAction::Kind::Expand:
+            return "expand row " + std::to_string(action.row) + " of " + action.control;
+        case WindowAction::Kind::Collapse:
+            return "collapse row " + std::to_string(action.row) + " of " + action.control;
     }
     return {};
 }

@@ -14,13 +14,22 @@ struct KindName {
     const char* name;
 };
 
-constexpr std::array<KindName, 5> kKindNames{{
+constexpr std::array<KindName, 11> kKindNames{{
     {Kind::SetText, "set_text"},
     {Kind::Check, "check"},
     {Kind::Uncheck, "uncheck"},
     {Kind::ChooseRows, "choose"},
     {Kind::Click, "click"},
+    {Kind::SetCell, "set_cell"},
+    {Kind::ChooseEntry, "choose_entry"},
+    {Kind::SelectRow, "select_row"},
+    {Kind::DoubleClickRow, "double_click_row"},
+    {Kind::Expand, "expand"},
+    {Kind::Collapse, "collapse"},
 }};
+
+bool hasText(Kind kind) { return kind == Kind::SetText || kind == Kind::SetCell || kind == Kind::ChooseEntry; }
+bool hasColumn(Kind kind) { return kind == Kind::SetCell || kind == Kind::ChooseEntry; }
 
 const char* nameOf(Kind kind) {
     for (const auto& k : kKindNames)
@@ -37,7 +46,10 @@ Kind kindOf(const std::string& name) {
 void addAction(json& out, const WindowAction& action) {
     out["action"] = nameOf(action.kind);
     out["control"] = action.control;
-    if (action.kind == Kind::SetText) out["text"] = action.text;
+    if (hasText(action.kind)) out["text"] = action.text;
+    if (action.isGridAction()) out["row"] = action.row;
+    if (hasColumn(action.kind) || (action.kind == Kind::DoubleClickRow && action.column >= 0))
+        out["column"] = action.column;
     if (action.kind != Kind::ChooseRows) return;
     if (!action.rows.empty()) out["rows"] = action.rows;
     if (!action.rowTexts.empty()) out["texts"] = action.rowTexts;
@@ -90,7 +102,10 @@ WindowAction actionFromJson(const json& j) {
     WindowAction action;
     action.kind = kindOf(required<std::string>(j, "action"));
     action.control = required<std::string>(j, "control");
-    if (action.kind == Kind::SetText) action.text = required<std::string>(j, "text");
+    if (hasText(action.kind)) action.text = required<std::string>(j, "text");
+    if (action.isGridAction()) action.row = required<int>(j, "row");
+    if (hasColumn(action.kind)) action.column = required<int>(j, "column");
+    if (action.kind == Kind::DoubleClickRow && j.contains("column")) action.column = required<int>(j, "column");
     if (action.kind != Kind::ChooseRows) return action;
     if (j.contains("rows")) action.rows = required<std::vector<int>>(j, "rows");
     if (j.contains("texts")) action.rowTexts = required<std::vector<std::string>>(j, "texts");

@@ -135,6 +135,12 @@ void click(QWidget& control) {
     button->click();
 }
 
+void drive(QWidget& control, const WindowAction& action) {
+    auto* driven = dynamic_cast<DrivenControl*>(&control);
+    if (!driven) fail(control, "is no grid");
+    driven->drive(action);
+}
+
 }  // namespace
 
 struct WidgetTarget::State {
@@ -161,6 +167,7 @@ void WidgetTarget::apply(const WindowAction& action) {
     if (!control->isVisibleTo(&window)) fail(*control, "is not visible");
     if (!control->isEnabled()) fail(*control, "is disabled");
     if (control->focusPolicy() & Qt::ClickFocus) control->setFocus(Qt::MouseFocusReason);
+    if (action.isGridAction()) return drive(*control, action);
     switch (action.kind) {
         case WindowAction::Kind::SetText:
             return setText(*control, action.text);
@@ -172,6 +179,8 @@ void WidgetTarget::apply(const WindowAction& action) {
             return chooseRows(*control, action);
         case WindowAction::Kind::Click:
             return click(*control);
+        default:
+            return;
     }
 }
 

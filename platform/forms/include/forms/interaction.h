@@ -25,12 +25,17 @@ namespace forms {
 
 // One thing a person would do in a window.
 struct WindowAction {
-    enum class Kind { SetText, Check, Uncheck, ChooseRows, Click };
+    // The grid's own: SetCell and ChooseEntry (a cell's value typed, or taken from its in-place
+    // list), SelectRow, DoubleClickRow, Expand and Collapse (a row by its place among the shown rows).
+    enum class Kind { SetText, Check, Uncheck, ChooseRows, Click, SetCell, ChooseEntry, SelectRow,
+                      DoubleClickRow, Expand, Collapse };
     Kind kind = Kind::Click;
     std::string control;                // object name of the control within the window
-    std::string text;                   // SetText
+    std::string text;                   // SetText, SetCell, ChooseEntry
     std::vector<int> rows;              // ChooseRows: row numbers from 0
     std::vector<std::string> rowTexts;  // ChooseRows: rows holding these texts (first column first)
+    int row = 0;                        // grid actions: the shown row, from 0
+    int column = -1;                    // SetCell, ChooseEntry, DoubleClickRow: the column's item index
 
     static WindowAction setText(std::string control, std::string text);
     static WindowAction check(std::string control);
@@ -38,6 +43,20 @@ struct WindowAction {
     static WindowAction chooseRows(std::string control, std::vector<int> rows);
     static WindowAction chooseRowsByText(std::string control, std::vector<std::string> texts);
     static WindowAction click(std::string control);
+    static WindowAction setCell(std::string control, int row, int column, std::string text);
+    static WindowAction chooseEntry(std::string control, int row, int column, std::string text);
+    static WindowAction selectRow(std::string control, int row);
+    static WindowAction doubleClickRow(std::string control, int row, int column = -1);
+    static WindowAction expand(std::string control, int row);
+    static WindowAction collapse(std::string control, int row);
+    bool isGridAction() const { return kind >= Kind::SetCell; }
+};
+
+// A control that performs the grid actions itself (failing through Interaction::fail).
+class DrivenControl {
+public:
+    virtual ~DrivenControl();
+    virtual void drive(const WindowAction& action) = 0;
 };
 
 // A queued answer for a message box. With a filter it only answers a box that passes it: the title

@@ -7,7 +7,9 @@
 //   {"event": "shell_open", "target": "/tmp/a.xlsx", "executed": false}
 //   {"event": "failure", "message": "..."}
 // Actions: {"action": "set_text", "control": c, "text": t}, {"action": "check" | "uncheck" | "click",
-// "control": c}, {"action": "choose", "control": c, "rows": [0, 2]} or {..., "texts": ["A", "B"]}.
+// "control": c}, {"action": "choose", "control": c, "rows": [0, 2]} or {..., "texts": ["A", "B"]};
+// a grid's: {"action": "set_cell" | "choose_entry", "control": c, "row": r, "column": i, "text": t},
+// {"action": "select_row" | "double_click_row" | "expand" | "collapse", "control": c, "row": r}.
 #include <nlohmann/json.hpp>
 
 #include "forms/interaction.h"
