@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "lumarck/apinext/ligacao_api_next.h"
+#include "lumarck/etiquetas/modulo_etiquetas.h"
+#include "lumarck/mapa/modulo_mapa_carga.h"
 
 namespace lumarck {
 namespace {
@@ -25,6 +27,10 @@ Modulos criarModulosExtensao(const Sessao& sessao, Registos& registos) {
     Modulos modulos;
     // The adapter server: log-on at start-up, log-off at shut-down, operation 2015.
     adicionar<ModuloApiNext>(modulos, sessao, registos);
+    // The production-and-load map: operation 2001.
+    adicionar<ModuloMapaCarga>(modulos, sessao, registos);
+    // The production and load labels: operations 2002 and 2003.
+    adicionar<ModuloEtiquetas>(modulos, sessao, registos);
     return modulos;
 }
 
