@@ -13,7 +13,7 @@ namespace lumarck {
 namespace {
 
 constexpr int kRotulo = 120;
-constexpr int kCampo = 1800;
+constexpr int kCampo = 2040;
 constexpr int kLinha = 375;
 
 std::string comData(const controls::DatePicker& p) { return p.date().toString(QStringLiteral("yyyy-MM-dd")).toStdString(); }
@@ -27,7 +27,7 @@ controls::DatePicker& FrmCritEtiqProd::dtEntrega() { return load(), *inicio_; }
 controls::DatePicker& FrmCritEtiqProd::dtEntregaFinal() { return load(), *fim_; }
 
 void FrmCritEtiqProd::build(QWidget& janela) {
-    tamanho(janela, 6990, 3255);
+    tamanho(janela, 6990, 3735);
     int topo = 120;
     const auto linha = [&](const char* texto) {
         rotulo(janela, texto, kRotulo, topo, kCampo - kRotulo - 60);
@@ -41,11 +41,11 @@ void FrmCritEtiqProd::build(QWidget& janela) {
     caixa(janela, "txtAno", kCampo, linha("Ano"), 1200);
     inicio_ = &data(janela, "dtEntrega", kCampo, linha("Data entrega inical"), 1815);
     fim_ = &data(janela, "dtEntregaFinal", kCampo, linha("Data entrega final"), 1815);
-    QLineEdit& tratamentos = caixa(janela, "txtTratamentos", kCampo, linha("Tratamento(s)"), 4680);
+    QLineEdit& tratamentos = caixa(janela, "txtTratamentos", kCampo, linha("Tratamento(s)"), 4440);
     botaoDeLista(janela, "CmdTratamento", tratamentos);
-    QLineEdit& documentos = caixa(janela, "txtDoocIni", kCampo, linha("Documento(s)"), 4680);
+    QLineEdit& documentos = caixa(janela, "txtDoocIni", kCampo, linha("Documento(s)"), 4440);
     botaoDeLista(janela, "CmdListaDocIni", documentos);
-    QLineEdit& artigos = caixa(janela, "txtArtigos", kCampo, linha("Artigo(s)"), 4680);
+    QLineEdit& artigos = caixa(janela, "txtArtigos", kCampo, linha("Artigo(s)"), 4440);
     botaoDeLista(janela, "cmdListaArtigos", artigos);
     botoesDeAccao(janela, topo + 90, false);
 
