@@ -224,7 +224,7 @@ void BM_MapExport(benchmark::State& state) {
     const std::string rawSql = ado::rewriteForSqlite(dal::sql::mapaCarga(c), schema);
     const fs::path database = databaseOf(benchCompany());
     const fs::path ours = scratch().path() / "mapa.xlsx", raw = scratch().path() / "raw.xlsx";
-    double stackSeconds = 0, rawSeconds = 0;
+    double stackSeconds = 0, rawSeconds = 0, querySeconds = 0, fillSeconds = 0, exportSeconds = 0;
     long rows = 0;
     for (auto _ : state) {
         const auto rawStart = Clock::now();
@@ -234,8 +234,14 @@ void BM_MapExport(benchmark::State& state) {
         const auto start = Clock::now();
         controls::ReportControl grid;
         lumarck::mapa::construirColunas(grid);
-        lumarck::mapa::preencherRegistos(grid, dal::HlpDb_MapaCargaGet(c));
+        const auto linhas = dal::HlpDb_MapaCargaGet(c);
+        querySeconds += secondsSince(start);
+        const auto fill = Clock::now();
+        lumarck::mapa::preencherRegistos(grid, linhas);
+        fillSeconds += secondsSince(fill);
+        const auto exportStart = Clock::now();
         if (!lumarck::cVwXtExportExcel().ExportToExcel(grid, ours.string())) state.SkipWithError("export failed");
+        exportSeconds += secondsSince(exportStart);
         const double took = secondsSince(start);
         stackSeconds += took;
         state.SetIterationTime(took);
@@ -247,6 +253,9 @@ void BM_MapExport(benchmark::State& state) {
     state.counters["stack_s"] = stackSeconds / n;
     state.counters["raw_s"] = rawSeconds / n;
     state.counters["ratio"] = stackSeconds / rawSeconds;
+    state.counters["query_s"] = querySeconds / n;
+    state.counters["grid_s"] = fillSeconds / n;
+    state.counters["export_s"] = exportSeconds / n;
 }
 BENCHMARK(BM_MapExport)->Iterations(2)->UseManualTime()->Unit(benchmark::kSecond);
 
