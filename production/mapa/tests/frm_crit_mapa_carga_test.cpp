@@ -120,6 +120,18 @@ TEST_F(Mapa, EditarFillsTheDefaultsAndCancelLeavesCancelou) {
     EXPECT_EQ(dialogo.window().parentWidget(), nullptr);
 }
 
+TEST_F(Mapa, TheCloseBoxUnloadsTheDialogAndLeavesBothValues) {
+    dialogo.load();
+    dialogo.Destino = 2;
+    dialogo.Cancelou = false;
+    driver().queueActions("FrmCritMapaCarga", {WindowAction::close()});
+    dialogo.Editar();
+    EXPECT_FALSE(dialogo.isLoaded());
+    EXPECT_TRUE(dialogo.Cancelou);  // Editar set it before showing
+    EXPECT_EQ(dialogo.Destino, 2);
+    EXPECT_TRUE(caixas().empty());
+}
+
 TEST_F(Mapa, TheQueryArgumentsComeFromTheControls) {
     dialogo.load();
     dialogo.campo("txtTpdoc").setText("ENC");
