@@ -161,6 +161,7 @@ TEST_F(Mapa, EnterMovesToTheNextFieldButNotOnAButton) {
         const char* para;
     };
     const Caso casos[] = {{"txtTpdoc", "txtSerie"},  {"txtSerie", "txtAno"},        {"txtAno", "dtpickIni"},
+                          {"dtpickIni", "dtpickFin"}, {"dtpickFin", "txtCliIni"},
                           {"txtCliIni", "txtDoocIni"}, {"txtDoocIni", "chkbxLinhasSaisfeitas"},
                           {"cmdPrint", "cmdPrint"},  {"cmdCancel", "cmdCancel"}};
     for (const auto& c : casos) {
