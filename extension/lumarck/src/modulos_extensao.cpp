@@ -12,6 +12,8 @@
 #include "lumarck/importacao/gravacao_vendas.h"
 #include "lumarck/importacao/importacao_internos.h"
 #include "lumarck/search/modulo_pesquisa.h"
+#include "lumarck/etiquetas/modulo_etiquetas.h"
+#include "lumarck/mapa/modulo_mapa_carga.h"
 
 namespace lumarck {
 namespace {
@@ -40,6 +42,10 @@ Modulos criarModulosExtensao(const Sessao& sessao, Registos& registos) {
     adicionar<ModuloGravacaoVendas>(modulos, sessao, registos);
     // The document search: operation 2000.
     adicionar<ModuloPesquisa>(modulos, sessao, registos);
+    // The production-and-load map: operation 2001.
+    adicionar<ModuloMapaCarga>(modulos, sessao, registos);
+    // The production and load labels: operations 2002 and 2003.
+    adicionar<ModuloEtiquetas>(modulos, sessao, registos);
     return modulos;
 }
 

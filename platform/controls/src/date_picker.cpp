@@ -34,4 +34,6 @@ int DatePicker::year() const { return date().year(); }
 int DatePicker::month() const { return date().month(); }
 int DatePicker::day() const { return date().day(); }
 
+bool DatePicker::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
+
 }  // namespace controls

@@ -9,7 +9,12 @@ namespace excel {
 
 Cell& Sheet::cell(CellRef ref) {
     Column& col = columns_[ref.col];
-    return col.cells.try_emplace(ref.row, Cell{{}, col.style}).first->second;
+    // Cells mostly come row after row: the place after the last one needs no search.
+    if (col.cells.empty() || col.cells.rbegin()->first < ref.row)
+        return col.cells.emplace_hint(col.cells.end(), ref.row, Cell{{}, col.style})->second;
+    const auto it = col.cells.lower_bound(ref.row);
+    if (it != col.cells.end() && it->first == ref.row) return it->second;
+    return col.cells.emplace_hint(it, ref.row, Cell{{}, col.style})->second;
 }
 
 const Cell* Sheet::findCell(CellRef ref) const {
@@ -42,8 +47,12 @@ void Sheet::restyle(const Area& area, const std::function<void(Style&)>& change)
 void Sheet::autoFit(int firstCol, int lastCol) {
     for (auto it = columns_.lower_bound(firstCol); it != columns_.end() && it->first <= lastCol; ++it) {
         double widest = 0;
-        for (const auto& [row, c] : it->second.cells)
-            widest = std::max(widest, textWidth(displayText(c.value, c.style.numberFormat), c.style.bold));
+        for (const auto& [row, c] : it->second.cells) {
+            // A text shows as itself: measured where it lies.
+            const auto* text = std::get_if<std::string>(&c.value);
+            widest = std::max(widest, text ? textWidth(*text, c.style.bold)
+                                           : textWidth(displayText(c.value, c.style.numberFormat), c.style.bold));
+        }
         if (widest > 0) it->second.width = std::min(widest, maxColumnWidth);
     }
 }

@@ -2,11 +2,13 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "cell_text.h"
 #include "errors.h"
@@ -64,9 +66,12 @@ public:
 
     // One format per distinct style; the plain style needs none.
     lxw_format* format(const Style& style) {
+        // Neighbouring cells mostly share their style.
+        if (last_ && last_->first == style) return last_->second;
         if (style == Style{}) return nullptr;
         auto [it, added] = formats_.try_emplace(style, nullptr);
         if (added) it->second = makeFormat(style);
+        last_ = &*it;
         return it->second;
     }
 
@@ -86,6 +91,7 @@ private:
     std::string tmpDir_;
     WorkbookPtr book_;
     std::map<Style, lxw_format*> formats_;
+    const std::pair<const Style, lxw_format*>* last_ = nullptr;
 };
 
 struct CellWriter {
@@ -107,19 +113,42 @@ struct CellWriter {
     }
 };
 
-void writeColumn(XlsxBuilder& builder, lxw_worksheet* ws, int number, const Column& column) {
+void writeColumnFormat(XlsxBuilder& builder, lxw_worksheet* ws, int number, const Column& column) {
     const auto col = static_cast<lxw_col_t>(number - 1);
     lxw_format* columnFormat = builder.format(column.style);
     if (column.width || columnFormat)
         check(worksheet_set_column(ws, col, col, column.width.value_or(LXW_DEF_COL_WIDTH), columnFormat));
-    for (const auto& [row, cell] : column.cells)
-        check(std::visit(CellWriter{ws, static_cast<lxw_row_t>(row - 1), col, builder.format(cell.style)},
-                         cell.value));
+}
+
+// Row by row, as the writer keeps its rows: a row it has just seen is found at once.
+void writeCells(XlsxBuilder& builder, lxw_worksheet* ws, const Sheet& sheet) {
+    struct Cursor {
+        lxw_col_t col;
+        std::map<int, Cell>::const_iterator at, end;
+    };
+    std::vector<Cursor> cursors;
+    for (const auto& [number, column] : sheet.columns())
+        if (!column.cells.empty())
+            cursors.push_back({static_cast<lxw_col_t>(number - 1), column.cells.begin(), column.cells.end()});
+    while (true) {
+        int row = maxRows + 1;
+        for (const Cursor& c : cursors)
+            if (c.at != c.end) row = std::min(row, c.at->first);
+        if (row > maxRows) return;
+        for (Cursor& c : cursors) {
+            if (c.at == c.end || c.at->first != row) continue;
+            const Cell& cell = c.at->second;
+            check(std::visit(CellWriter{ws, static_cast<lxw_row_t>(row - 1), c.col, builder.format(cell.style)},
+                             cell.value));
+            ++c.at;
+        }
+    }
 }
 
 void writeSheet(XlsxBuilder& builder, const Sheet& sheet, bool active) {
     lxw_worksheet* ws = builder.addSheet(sheet.name());
-    for (const auto& [number, column] : sheet.columns()) writeColumn(builder, ws, number, column);
+    for (const auto& [number, column] : sheet.columns()) writeColumnFormat(builder, ws, number, column);
+    writeCells(builder, ws, sheet);
     const Area& sel = sheet.selection();
     worksheet_set_selection(
         ws, static_cast<lxw_row_t>(sel.first.row - 1), static_cast<lxw_col_t>(sel.first.col - 1),

@@ -47,6 +47,7 @@ QWidget* visibleWindowNamed(std::string_view name) {
 WindowAction WindowAction::setText(std::string control, std::string text) {
     return {Kind::SetText, std::move(control), std::move(text), {}, {}, 0, -1};
 }
+WindowAction WindowAction::close() { return {Kind::Close, {}, {}, {}, {}, 0, -1}; }
 WindowAction WindowAction::check(std::string control) {
     return {Kind::Check, std::move(control), {}, {}, {}, 0, -1};
 }
@@ -93,6 +94,8 @@ std::string describe(const WindowAction& action) {
             return "uncheck " + action.control;
         case WindowAction::Kind::Click:
             return "click " + action.control;
+        case WindowAction::Kind::Close:
+            return "close the window";
         case WindowAction::Kind::ChooseRows: {
             std::vector<std::string> rows;
             for (int row : action.rows) rows.push_back(std::to_string(row));

@@ -14,12 +14,13 @@ struct KindName {
     const char* name;
 };
 
-constexpr std::array<KindName, 11> kKindNames{{
+constexpr std::array<KindName, 12> kKindNames{{
     {Kind::SetText, "set_text"},
     {Kind::Check, "check"},
     {Kind::Uncheck, "uncheck"},
     {Kind::ChooseRows, "choose"},
     {Kind::Click, "click"},
+    {Kind::Close, "close"},
     {Kind::SetCell, "set_cell"},
     {Kind::ChooseEntry, "choose_entry"},
     {Kind::SelectRow, "select_row"},
@@ -45,7 +46,7 @@ Kind kindOf(const std::string& name) {
 
 void addAction(json& out, const WindowAction& action) {
     out["action"] = nameOf(action.kind);
-    out["control"] = action.control;
+    if (action.kind != Kind::Close) out["control"] = action.control;
     if (hasText(action.kind)) out["text"] = action.text;
     if (action.isGridAction()) out["row"] = action.row;
     if (hasColumn(action.kind) || (action.kind == Kind::DoubleClickRow && action.column >= 0))
@@ -101,7 +102,7 @@ WindowAction actionFromJson(const json& j) {
     if (!j.is_object()) throw std::invalid_argument("a window action is an object");
     WindowAction action;
     action.kind = kindOf(required<std::string>(j, "action"));
-    action.control = required<std::string>(j, "control");
+    if (action.kind != Kind::Close) action.control = required<std::string>(j, "control");
     if (hasText(action.kind)) action.text = required<std::string>(j, "text");
     if (action.isGridAction()) action.row = required<int>(j, "row");
     if (hasColumn(action.kind)) action.column = required<int>(j, "column");

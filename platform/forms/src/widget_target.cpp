@@ -160,6 +160,10 @@ bool WidgetTarget::isSecret(const std::string& control) const {
 
 void WidgetTarget::apply(const WindowAction& action) {
     QWidget& window = *state_->window;
+    if (action.kind == WindowAction::Kind::Close) {
+        window.close();
+        return;
+    }
     QWidget* control = window.findChild<QWidget*>(toQt(action.control));
     if (!control)
         Interaction::instance().fail("no control \"" + action.control + "\" in the window \"" +

@@ -18,6 +18,11 @@ public:
     int year() const;
     int month() const;
     int day() const;
+
+protected:
+    // Tab leaves the picker for the next control, as the platform's picker does; the arrow keys
+    // move between day, month and year.
+    bool focusNextPrevChild(bool next) override;
 };
 
 // The same instant in both calendars; the time of day is kept to the second.

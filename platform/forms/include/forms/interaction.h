@@ -27,7 +27,8 @@ namespace forms {
 struct WindowAction {
     // The grid's own: SetCell and ChooseEntry (a cell's value typed, or taken from its in-place
     // list), SelectRow, DoubleClickRow, Expand and Collapse (a row by its place among the shown rows).
-    enum class Kind { SetText, Check, Uncheck, ChooseRows, Click, SetCell, ChooseEntry, SelectRow,
+    // Close closes the window itself, as its close box does (its control is not looked at).
+    enum class Kind { SetText, Check, Uncheck, ChooseRows, Click, Close, SetCell, ChooseEntry, SelectRow,
                       DoubleClickRow, Expand, Collapse };
     Kind kind = Kind::Click;
     std::string control;                // object name of the control within the window
@@ -43,6 +44,7 @@ struct WindowAction {
     static WindowAction chooseRows(std::string control, std::vector<int> rows);
     static WindowAction chooseRowsByText(std::string control, std::vector<std::string> texts);
     static WindowAction click(std::string control);
+    static WindowAction close();
     static WindowAction setCell(std::string control, int row, int column, std::string text);
     static WindowAction chooseEntry(std::string control, int row, int column, std::string text);
     static WindowAction selectRow(std::string control, int row);
