@@ -268,8 +268,9 @@ TEST_F(Wrapper, TheFieldDefinitionFileDescribesTheRecordset) {
 TEST_F(Wrapper, TheRuntimeThatCannotStartIsReportedAndEveryStepAfterTooButNothingBreaks) {
     auto w = paraPdf(mapa("Linhas.rpt", Definicao{}.json()));
     // A runtime that is not installed: the version-10 ProgID answers nothing usable.
-    automation::registerClass("{6C1B1E4E-3F0A-4D37-9B0C-5A2D8E41F710}", "CrystalRuntime.Application.10",
-                              []() -> ObjectRef { automation::raise(automation::errCantCreate); });
+    const automation::ClassOverride semRuntime(
+        "{6C1B1E4E-3F0A-4D37-9B0C-5A2D8E41F710}", "CrystalRuntime.Application.10",
+        []() -> ObjectRef { automation::raise(automation::errCantCreate); });
     for (int k = 0; k < 5; ++k) driver().queueAnswer(forms::BoxAnswer(forms::vbOK));
     EXPECT_FALSE(w->ExecutaMapa_Recordset(wrappertest::linhas(1)));
     const auto textos = wrappertest::textosDasCaixas();
