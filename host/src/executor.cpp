@@ -182,7 +182,8 @@ void Execucao::fechar() {
 
 void Execucao::prepararPastas() {
     if (cenario_.privado()) {
-        ambiente_.push_back(std::make_unique<Ambiente>("OSTRELIM_SHARED_DIR", (pasta_ / "shared").string()));
+        ambiente_.push_back(
+            std::make_unique<Ambiente>(automation::kSharedDirVariable, (pasta_ / "shared").string()));
         ambiente_.push_back(std::make_unique<Ambiente>("XDG_STATE_HOME", (pasta_ / "state").string()));
     }
     if (!std::getenv("LUMARCK_PRINT_DIR")) {
@@ -299,7 +300,7 @@ private:
 int correrTexto(const std::string& texto, const OpcoesExecucao& opcoes) {
     const FiltroMensagensQt filtro;
     PastaExecucao pasta(opcoes.manterPasta);
-    Fichas fichas{pasta.caminho().string(), (pasta.caminho() / "shared" / "marvolt").string()};
+    Fichas fichas{pasta.caminho().string(), automation::companyFolder(pasta.caminho() / "shared").string()};
     Cenario cenario = lerCenario(texto, fichas);
     if (!cenario.privado()) {
         fichas.pastaEmpresa = erp::pastaEmpresas().string();

@@ -2,10 +2,7 @@
 
 #include <ado/trace.h>
 #include <forms/interaction_json.h>
-
-#ifdef LUMARCK_HOST_REPORTS
 #include <reports/output.h>
-#endif
 
 namespace host {
 namespace {
@@ -19,7 +16,6 @@ Json eventoInteracao(const forms::InteractionEvent& evento) {
     return e;
 }
 
-#ifdef LUMARCK_HOST_REPORTS
 Json eventoRelatorio(const reports::RenderRecord& r) {
     Json parametros = Json::object();
     for (const auto& [nome, valores] : r.parameters) parametros[nome] = valores;
@@ -32,7 +28,6 @@ Json eventoRelatorio(const reports::RenderRecord& r) {
     e["pages"] = r.pages;
     return e;
 }
-#endif
 
 }  // namespace
 
@@ -44,10 +39,8 @@ Observadores::Observadores(Transcricao& transcricao)
         e["sql"] = std::string(sql);
         transcricao.evento(std::move(e));
     });
-#ifdef LUMARCK_HOST_REPORTS
     relatorios_ = reports::observeRenders(
         [&transcricao](const reports::RenderRecord& r) { transcricao.evento(eventoRelatorio(r)); });
-#endif
 }
 
 Observadores::~Observadores() { ado::setTraceHook(std::move(anterior_)); }
