@@ -88,11 +88,11 @@ void CrystalReportMain::mostrarVisualizador(frmDocCrystal& janela) {
         janela.unload();
         return;
     }
-    // A modeless preview tells whose it is; it keeps its border, so the user can close it.
-    if (FormPai) {
-        janela.window().setWindowIcon(FormPai->windowIcon());
-        janela.setCaption("Mapa:" + FormPai->windowTitle().toStdString());
-    }
+    // A modeless preview tells whose it is, so it needs the caller's window; it keeps its
+    // border, so the user can close it.
+    if (!FormPai) automation::raise(automation::errObjectNotSet);
+    janela.window().setWindowIcon(FormPai->windowIcon());
+    janela.setCaption("Mapa:" + FormPai->windowTitle().toStdString());
     janela.show(forms::Modality::Modeless);
 }
 

@@ -40,11 +40,13 @@ W* padrao(W* controlo, int left, int width) {
 using Envio = void (*)(fPedidos& janela, CrystalReportMain& mapa);
 
 // The screen needs a preview window; the window's caller may not have given the wrapper one.
+// A modeless preview opened from here is this window's.
 void paraEcran(fPedidos& janela, CrystalReportMain& mapa) {
     if (!mapa.JanelaVisualizador) {
         mapa.JanelaVisualizador = std::make_shared<frmDocCrystal>();
         mapa.JanelaVisualizador->setCaption(janela.caption());
     }
+    if (!mapa.FormPai) mapa.FormPai = &janela.window();
     mapa.VisualizarEcran(true);
 }
 

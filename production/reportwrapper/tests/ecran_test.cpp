@@ -33,6 +33,10 @@ protected:
         preview_->setCaption(titulo);
         w->JanelaVisualizador = preview_;
         w->PodeMudarImpressora = true;
+        // A modeless preview takes its caller's icon and caption.
+        if (!pai_) pai_ = std::make_unique<QWidget>();
+        pai_->setWindowTitle("Encomendas");
+        w->FormPai = pai_.get();
         return w;
     }
 
@@ -41,6 +45,7 @@ protected:
         WrapperTest::TearDown();
     }
 
+    std::unique_ptr<QWidget> pai_;
     std::shared_ptr<frmDocCrystal> preview_;
 };
 
@@ -108,9 +113,12 @@ TEST_F(Ecran, ABlankTitleLeavesTheCallersCaption) {
         Definicao d;
         d.titulo = c.tituloDoMapa;
         auto w = preparar(d);
+        // Modal: a modeless preview is captioned after its caller.
+        w->JanelaModal = true;
+        driver().queueActions("frmDocCrystal", {WindowAction::click("cmdFecharTeste")});
         w->ExecutaMapa_Recordset(wrappertest::linhas(1));
-        EXPECT_EQ(preview_->caption(), c.legenda) << "[" << c.tituloDoMapa << "]";
-        preview_->unload();
+        ASSERT_FALSE(wrappertest::janelasMostradas().empty());
+        EXPECT_EQ(wrappertest::janelasMostradas().back().caption, c.legenda) << "[" << c.tituloDoMapa << "]";
     }
 }
 
@@ -161,11 +169,16 @@ TEST_F(Ecran, AModelessPreviewTellsWhoseItIs) {
     w->ExecutaMapa_Recordset(wrappertest::linhas(1));
     EXPECT_EQ(preview_->caption(), "Mapa:Encomendas");
     EXPECT_TRUE(preview_->visible());
-    // Without the caller's window the preview keeps the caption it was given.
+    // Without the caller's window there is nothing to take the icon from: error 91, reported,
+    // and the preview is not shown.
     preview_->unload();
     w->FormPai = nullptr;
-    w->VisualizarEcran(false);
-    EXPECT_EQ(preview_->caption(), "Mapa de teste");
+    driver().queueAnswer(forms::BoxAnswer(forms::vbOK));
+    EXPECT_FALSE(w->VisualizarEcran(false));
+    EXPECT_EQ(wrappertest::textosDasCaixas().back(),
+              "Erro 91\r\n(Object variable or With block variable not set)\r\nNa função VisualizarEcran do "
+              "modCrystal");
+    EXPECT_FALSE(preview_->visible());
 }
 
 TEST_F(Ecran, WithoutAPreviewWindowTheScreenReportsTheError) {
@@ -190,6 +203,19 @@ TEST_F(Ecran, TheViewerFollowsTheWindowsSize) {
 }
 
 // The print button of the version-10 viewer.
+// The preview's two public procedures do nothing: the flag stays as given, the form as it was.
+TEST_F(Ecran, ThePreviewsPublicProceduresDoNothing) {
+    lumarck::frmDocCrystal janela;
+    janela.setCaption("Etiquetas");
+    janela.MostraMapa();
+    for (bool dado : {true, false}) {
+        bool flag = dado;
+        janela.NaoPodeImprimir(flag);
+        EXPECT_EQ(flag, dado);
+    }
+    EXPECT_EQ(janela.caption(), "Etiquetas");
+}
+
 class BotaoImprimir : public Ecran {
 protected:
     void imprimir() { driver().perform("frmDocCrystal", {WindowAction::click("cmdPrint")}); }

@@ -38,6 +38,17 @@ TEST(FicheiroParametros, ReadsLineByLineAndFailsPastTheEnd) {
     EXPECT_EQ(semFicheiro.seguinte(), "");
 }
 
+// Each line is read as UTF-8 when it is, else as the ANSI code page: files saved by either kind
+// of editor give the same texts.
+TEST(FicheiroParametros, ReadsAnsiLinesAndLeavesUtf8AsItIs) {
+    testsupport::TempDir dir("lumarck-pedidos");
+    wrappertest::escrever(dir / "m.txt", "Descri\xe7\xe3o \x80\r\nDescrição\r\nplain\r\n");
+    auto linhas = lumarck::LinhasParametros::ler(dir / "m.txt");
+    EXPECT_EQ(linhas.seguinte(), "Descrição €");
+    EXPECT_EQ(linhas.seguinte(), "Descrição");
+    EXPECT_EQ(linhas.seguinte(), "plain");
+}
+
 TEST(FicheiroParametros, ExtractsTheExpressionAndTheListOfALine) {
     struct Caso {
         const char* linha;

@@ -190,6 +190,11 @@ TEST_F(Wrapper, InPedidosReplacesTheHeldValuesFromItsSecondElement) {
     EXPECT_TRUE(wrappertest::caixas().empty());
 }
 
+TEST_F(Wrapper, MostraListaAnswersNothingWhateverItIsGiven) {
+    auto w = CrystalReportMain::criar();
+    for (const char* sql : {"", "SELECT CODIGO FROM CLIENTES", "não é SQL"}) EXPECT_EQ(w->MostraLista(sql), "") << sql;
+}
+
 TEST_F(Wrapper, NumeroDeViasZeroIsOne) {
     auto w = CrystalReportMain::criar();
     EXPECT_EQ(w->NumeroDeVias(), 0);  // as created

@@ -117,6 +117,11 @@ public:
     bool CriarFicheioTTX(const automation::ObjectRef& rs, const std::string& NomeFicheiro);
     // Drops the wrapper's working reference to the parameter or destination window.
     void QueroSair();
+    // Answers "" whatever it is given.
+    std::string MostraLista(const std::string& QuestaoSQL) const {
+        (void)QuestaoSQL;
+        return {};
+    }
     // The expression with its placeholders replaced by the values of the parameter window.
     std::string Substitui(const std::string& expressao);
 

@@ -24,6 +24,10 @@ public:
     // while the form is open.
     std::shared_ptr<CrystalReportMain> Eu;
 
+    // Public procedures of the form that no one needs: both do nothing.
+    void MostraMapa() {}
+    void NaoPodeImprimir(bool& NaoPermiteImprimir) { (void)NaoPermiteImprimir; }
+
     // The viewer controls, driven by member name (load the form).
     automation::ObjectRef Visu_10();
     automation::ObjectRef Visu_85();
