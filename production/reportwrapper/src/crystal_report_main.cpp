@@ -7,6 +7,11 @@
 #include "automation/convert.h"
 #include "automation/paths.h"
 #include "automation/registry.h"
+#include "destino_ecran.h"
+#include "destino_email.h"
+#include "destino_excel.h"
+#include "destino_impressora.h"
+#include "destino_pdf.h"
 #include "ficheiro_parametros.h"
 #include "forms/form.h"
 #include "forms/msgbox.h"
@@ -208,5 +213,23 @@ bool CrystalReportMain::CriarFicheioTTX(const ObjectRef& rs, const std::string& 
 }
 
 void CrystalReportMain::QueroSair() { janelaTrabalho_.reset(); }
+
+Execucao CrystalReportMain::execucao() {
+    return Execucao{*this, [this](std::string_view d, std::string_view detalhe) { passo(d, detalhe); },
+                    [this](bool daJanela) { atribuirParametros(daJanela); }, valores_, ficheiroParametros_};
+}
+
+// The destinations, each its own class; the wrapper keeps their names as its members.
+bool CrystalReportMain::VisualizarEcran(bool PedidosEcran) { return DestinoEcran(execucao()).enviar(PedidosEcran); }
+
+bool CrystalReportMain::VisualizarImpressora(bool MostraMenuImpressora, bool pPedidosEcran) {
+    return DestinoImpressora(execucao()).enviar(MostraMenuImpressora, pPedidosEcran);
+}
+
+bool CrystalReportMain::VisualizarPDF(bool PedidosEcran) { return DestinoPDF(execucao()).enviar(PedidosEcran); }
+
+bool CrystalReportMain::VisualizarEmail(bool PedidosEcran) { return DestinoEmail(execucao()).enviar(PedidosEcran); }
+
+bool CrystalReportMain::VisualizarExcel(bool PedidosEcran) { return DestinoExcel(execucao()).enviar(PedidosEcran); }
 
 }  // namespace lumarck

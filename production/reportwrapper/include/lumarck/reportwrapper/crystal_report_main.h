@@ -31,6 +31,7 @@ namespace lumarck {
 class frmDocCrystal;
 class fPedidos;
 class fDestino;
+struct Execucao;
 
 // The destinations of in_Destino.
 inline constexpr int32_t kDestinoEcran = 1;
@@ -145,8 +146,8 @@ private:
     void ligarTabela(const automation::ObjectRef& tabela, bool& ligadas);
     bool enviarParaDestino(bool mostraMenuImpressora);
     void atribuirParametros(bool daJanela);
-    void alimentarVisualizador(frmDocCrystal& janela);
-    void mostrarVisualizador(frmDocCrystal& janela);
+    // What a destination or the parameter window's builder needs of this run.
+    Execucao execucao();
 
     void pCriaCamposEcran(fPedidos& janela);
     int criarLinha(fPedidos& janela, int posicao, const std::string& linha, bool predefinida, int marca);
@@ -163,7 +164,6 @@ private:
     std::vector<std::string> acrescentados_{std::string()};
     std::vector<int32_t> ordemParametros_;
     std::string ficheiroParametros_;
-    std::shared_ptr<frmDocCrystal> visualizadorTrabalho_;
     std::shared_ptr<forms::Form> janelaTrabalho_;
     // The parameter window as built: the field at each position and the kind of its row.
     std::vector<int32_t> ordemCampos_;

@@ -1,4 +1,5 @@
-// The on-screen preview.
+#include "destino_ecran.h"
+
 #include <QCoreApplication>
 #include <QWidget>
 #include <array>
@@ -27,53 +28,41 @@ constexpr std::array<Visualizador, 2> kVisualizadores{{
 
 constexpr int16_t kZoomLarguraPagina = 1;
 
-// The working reference lives while the preview is being prepared, whatever happens.
-class Trabalho {
-public:
-    Trabalho(std::shared_ptr<frmDocCrystal>& referencia, std::shared_ptr<frmDocCrystal> janela)
-        : referencia_(referencia) {
-        referencia_ = std::move(janela);
-    }
-    ~Trabalho() { referencia_.reset(); }
-    Trabalho(const Trabalho&) = delete;
-    Trabalho& operator=(const Trabalho&) = delete;
-
-private:
-    std::shared_ptr<frmDocCrystal>& referencia_;
-};
-
 }  // namespace
 
-bool CrystalReportMain::VisualizarEcran(bool PedidosEcran) {
+bool DestinoEcran::enviar(bool pedidosEcran) {
+    CrystalReportMain& m = e_.mapa;
     return comRelatorio(origens::VisualizarEcran, [&] {
-        passo(passos::InicioEcran);
-        passo(passos::VisualizarEcran);
+        e_.passo(passos::InicioEcran, {});
+        e_.passo(passos::VisualizarEcran, {});
         // After the short-values message the preview still opens.
-        atribuirParametros(PedidosEcran);
-        passo(passos::InstanciarForm);
-        Trabalho trabalho(visualizadorTrabalho_, JanelaVisualizador);
-        if (!visualizadorTrabalho_) automation::raise(automation::errObjectNotSet);
-        frmDocCrystal& janela = *visualizadorTrabalho_;
+        e_.atribuirParametros(pedidosEcran);
+        e_.passo(passos::InstanciarForm, {});
+        janela_ = m.JanelaVisualizador;
+        if (!janela_) automation::raise(automation::errObjectNotSet);
+        frmDocCrystal& janela = *janela_;
         janela.load();
         janela.hide();
         alimentarVisualizador(janela);
-        const std::string titulo = automation::CStr(automation::get(m_Mapa, "ReportTitle"));
+        const std::string titulo = automation::CStr(automation::get(m.m_Mapa, "ReportTitle"));
         if (!automation::trim(titulo).empty()) janela.setCaption(titulo);
         const ObjectRef visu10 = janela.Visu_10();
-        automation::let(visu10, "EnablePrintButton", !NaoPermiteImprimir);
-        automation::let(visu10, "EnableExportButton", !NaoPermiteImprimir);
+        automation::let(visu10, "EnablePrintButton", !m.NaoPermiteImprimir);
+        automation::let(visu10, "EnableExportButton", !m.NaoPermiteImprimir);
         mostrarVisualizador(janela);
-        passo(passos::FimEcran);
+        janela_.reset();
+        e_.passo(passos::FimEcran, {});
         return true;
     });
 }
 
-void CrystalReportMain::alimentarVisualizador(frmDocCrystal& janela) {
+void DestinoEcran::alimentarVisualizador(frmDocCrystal& janela) {
+    CrystalReportMain& m = e_.mapa;
     for (const Visualizador& v : kVisualizadores) {
-        if (v.versao != VersaoCRYSTAL) continue;
-        if (v.comEu) janela.Eu = shared_from_this();
+        if (v.versao != m.VersaoCRYSTAL) continue;
+        if (v.comEu) janela.Eu = m.shared_from_this();
         const ObjectRef visu = (janela.*v.controlo)();
-        automation::set(visu, "ReportSource", m_Mapa);
+        automation::set(visu, "ReportSource", m.m_Mapa);
         automation::call(visu, "ViewReport");
         automation::call(visu, "Refresh");
         while (automation::CBool(automation::get(visu, "IsBusy"))) QCoreApplication::processEvents();
@@ -82,17 +71,18 @@ void CrystalReportMain::alimentarVisualizador(frmDocCrystal& janela) {
     }
 }
 
-void CrystalReportMain::mostrarVisualizador(frmDocCrystal& janela) {
-    if (JanelaModal) {
+void DestinoEcran::mostrarVisualizador(frmDocCrystal& janela) {
+    CrystalReportMain& m = e_.mapa;
+    if (m.JanelaModal) {
         janela.show(forms::Modality::Modal);
         janela.unload();
         return;
     }
     // A modeless preview tells whose it is, so it needs the caller's window; it keeps its
     // border, so the user can close it.
-    if (!FormPai) automation::raise(automation::errObjectNotSet);
-    janela.window().setWindowIcon(FormPai->windowIcon());
-    janela.setCaption("Mapa:" + FormPai->windowTitle().toStdString());
+    if (!m.FormPai) automation::raise(automation::errObjectNotSet);
+    janela.window().setWindowIcon(m.FormPai->windowIcon());
+    janela.setCaption("Mapa:" + m.FormPai->windowTitle().toStdString());
     janela.show(forms::Modality::Modeless);
 }
 
