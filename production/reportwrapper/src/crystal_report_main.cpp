@@ -7,14 +7,14 @@
 #include "automation/convert.h"
 #include "automation/paths.h"
 #include "automation/registry.h"
-#include "destino_ecran.h"
-#include "destino_email.h"
-#include "destino_excel.h"
-#include "destino_impressora.h"
-#include "destino_pdf.h"
+#include "construtor_janela_pedidos.h"
+#include "destinos.h"
 #include "ficheiro_parametros.h"
 #include "forms/form.h"
 #include "forms/msgbox.h"
+#include "janela.h"
+#include "janelas_abertas.h"
+#include "lumarck/reportwrapper/f_pedidos.h"
 #include "lumarck/reportwrapper/frm_doc_crystal.h"
 #include "mapa.h"
 #include "passos.h"
@@ -62,7 +62,7 @@ std::shared_ptr<CrystalReportMain> CrystalReportMain::criar() {
     return std::make_shared<CrystalReportMain>(Chave{});
 }
 
-CrystalReportMain::CrystalReportMain(Chave) {}
+CrystalReportMain::CrystalReportMain(Chave) : construtor_(std::make_unique<ConstrutorJanelaPedidos>()) {}
 
 // The runtime goes with the wrapper; the report it opened too, once nobody else holds it.
 CrystalReportMain::~CrystalReportMain() = default;
@@ -182,9 +182,32 @@ bool CrystalReportMain::pIndicarBDRecordset(const ObjectRef& rs) {
 
 void CrystalReportMain::atribuirParametros(bool daJanela) {
     if (daJanela)
-        pAtribuirParametros();
+        construtor_->pAtribuirParametros(execucao());
     else
         pAtribuirParametrosSemSerDoEcran();
+}
+
+bool CrystalReportMain::AbrirMapa() {
+    passo(passos::InicioAbreMapa);
+    if (!pExisteMapa()) return false;
+    pStartCrystal();
+    pAbrirFicheiroMapa();
+    pLigaMapaBD();
+    janelaTrabalho_ = JanelaParametros;
+    const std::shared_ptr<forms::Form> guarda = janelaTrabalho_;
+    fPedidos& janela = comoJanela<fPedidos>(guarda);
+    janela.Mapa = weak_from_this();
+    janela.aoEscolherDaLista = [fraco = weak_from_this(), &janela](int posicao) {
+        if (const auto m = fraco.lock()) m->construtor_->escolherDaLista(janela, posicao, m->in_bd);
+    };
+    construtor_->pCriaCamposEcran(janela, execucao());
+    janela.show(forms::Modality::Modeless);
+    manterEnquantoAberta(janela, shared_from_this());
+    return true;
+}
+
+std::string CrystalReportMain::Substitui(const std::string& expressao) {
+    return construtor_->substitui(JanelaParametros, expressao);
 }
 
 // The k-th value goes to the parameter whose prompt is the k-th in ascending order.
@@ -220,16 +243,16 @@ Execucao CrystalReportMain::execucao() {
 }
 
 // The destinations, each its own class; the wrapper keeps their names as its members.
-bool CrystalReportMain::VisualizarEcran(bool PedidosEcran) { return DestinoEcran(execucao()).enviar(PedidosEcran); }
+bool CrystalReportMain::VisualizarEcran(bool PedidosEcran) { return visualizarEcran(execucao(), PedidosEcran); }
 
 bool CrystalReportMain::VisualizarImpressora(bool MostraMenuImpressora, bool pPedidosEcran) {
-    return DestinoImpressora(execucao()).enviar(MostraMenuImpressora, pPedidosEcran);
+    return visualizarImpressora(execucao(), MostraMenuImpressora, pPedidosEcran);
 }
 
-bool CrystalReportMain::VisualizarPDF(bool PedidosEcran) { return DestinoPDF(execucao()).enviar(PedidosEcran); }
+bool CrystalReportMain::VisualizarPDF(bool PedidosEcran) { return visualizarPDF(execucao(), PedidosEcran); }
 
-bool CrystalReportMain::VisualizarEmail(bool PedidosEcran) { return DestinoEmail(execucao()).enviar(PedidosEcran); }
+bool CrystalReportMain::VisualizarEmail(bool PedidosEcran) { return visualizarEmail(execucao(), PedidosEcran); }
 
-bool CrystalReportMain::VisualizarExcel(bool PedidosEcran) { return DestinoExcel(execucao()).enviar(PedidosEcran); }
+bool CrystalReportMain::VisualizarExcel(bool PedidosEcran) { return visualizarExcel(execucao(), PedidosEcran); }
 
 }  // namespace lumarck

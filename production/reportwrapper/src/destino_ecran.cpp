@@ -1,10 +1,12 @@
-#include "destino_ecran.h"
-
+// The on-screen preview destination.
 #include <QCoreApplication>
 #include <QWidget>
 #include <array>
 
 #include "automation/convert.h"
+#include "destino.h"
+#include "destinos.h"
+#include "janelas_abertas.h"
 #include "lumarck/reportwrapper/crystal_report_main.h"
 #include "lumarck/reportwrapper/frm_doc_crystal.h"
 #include "passos.h"
@@ -27,6 +29,15 @@ constexpr std::array<Visualizador, 2> kVisualizadores{{
 }};
 
 constexpr int16_t kZoomLarguraPagina = 1;
+
+struct DestinoEcran : Destino {
+    bool enviar(bool pedidosEcran);
+    void alimentarVisualizador(frmDocCrystal& janela);
+    void mostrarVisualizador(frmDocCrystal& janela);
+
+    // The working reference to the preview, while it is being prepared.
+    std::shared_ptr<frmDocCrystal> janela_;
+};
 
 }  // namespace
 
@@ -84,6 +95,11 @@ void DestinoEcran::mostrarVisualizador(frmDocCrystal& janela) {
     janela.window().setWindowIcon(m.FormPai->windowIcon());
     janela.setCaption("Mapa:" + m.FormPai->windowTitle().toStdString());
     janela.show(forms::Modality::Modeless);
+    manterEnquantoAberta(janela, m.shared_from_this());
+}
+
+bool visualizarEcran(const Execucao& execucao, bool pedidosEcran) {
+    return DestinoEcran{{execucao}, {}}.enviar(pedidosEcran);
 }
 
 }  // namespace lumarck

@@ -75,11 +75,25 @@ TEST_F(Ecran, TheModalPreviewShowsTheReportAndIsUnloadedWhenClosed) {
     EXPECT_TRUE(fraco.expired());
 }
 
+// The preview refers back to its wrapper weakly; a modeless one keeps it alive while it is open.
+TEST_F(Ecran, AModelessPreviewKeepsItsWrapperUntilItCloses) {
+    auto w = preparar(Definicao{});
+    std::weak_ptr<CrystalReportMain> fraco = w;
+    EXPECT_TRUE(w->ExecutaMapa_Recordset(wrappertest::linhas(3)));
+    w.reset();
+    forms::flushEvents();
+    ASSERT_FALSE(fraco.expired());
+    EXPECT_EQ(preview_->Eu.lock(), fraco.lock());
+    preview_->unload();
+    forms::flushEvents();
+    EXPECT_TRUE(fraco.expired());
+}
+
 TEST_F(Ecran, TheVersion10ViewerGetsTheReportAndTheWrapperInEu) {
     auto w = preparar(Definicao{});
     EXPECT_TRUE(w->ExecutaMapa_Recordset(wrappertest::linhas(80)));
     ASSERT_TRUE(preview_->visible());
-    EXPECT_EQ(preview_->Eu, w);
+    EXPECT_EQ(preview_->Eu.lock(), w);
     reports::ReportViewer& dez = visor(preview_->Visu_10());
     EXPECT_TRUE(controls::visible(dez));
     EXPECT_FALSE(controls::visible(visor(preview_->Visu_85())));
@@ -127,7 +141,7 @@ TEST_F(Ecran, TheVersion85ViewerGetsTheReportWithoutEu) {
     w->VersaoCRYSTAL = 1;
     w->ExecutaMapa_Recordset(wrappertest::linhas(3));
     EXPECT_TRUE(passou("Instancia runtime crystal reports versão 8.5"));
-    EXPECT_FALSE(preview_->Eu);
+    EXPECT_TRUE(preview_->Eu.expired());
     EXPECT_TRUE(controls::visible(visor(preview_->Visu_85())));
     EXPECT_EQ(visor(preview_->Visu_85()).pageCount(), 1);
     EXPECT_FALSE(controls::visible(visor(preview_->Visu_10())));
@@ -139,7 +153,7 @@ TEST_F(Ecran, Version2StartsTheRuntime85AndFeedsNoViewer) {
     EXPECT_TRUE(w->ExecutaMapa_Recordset(wrappertest::linhas(3)));
     EXPECT_TRUE(passou("Instancia runtime crystal reports versão 8.5"));
     EXPECT_TRUE(preview_->visible());
-    EXPECT_FALSE(preview_->Eu);
+    EXPECT_TRUE(preview_->Eu.expired());
     for (const ObjectRef& v : {preview_->Visu_10(), preview_->Visu_85()}) {
         EXPECT_FALSE(controls::visible(visor(v)));
         EXPECT_EQ(visor(v).report(), nullptr);

@@ -3,10 +3,12 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <array>
+#include <utility>
 
 #include "controls/geometry.h"
 #include "forms/twips.h"
 #include "lumarck/reportwrapper/crystal_report_main.h"
+#include "janelas_abertas.h"
 #include "lumarck/reportwrapper/frm_doc_crystal.h"
 #include "passos.h"
 #include "relatorio_erro.h"
@@ -173,7 +175,7 @@ void fPedidos::buildBotoes(QWidget& window) {
 
 // The wrapper's destinations report their own errors; anything else is reported here.
 void fPedidos::enviar(Envio envio) {
-    const std::shared_ptr<CrystalReportMain> mapa = Mapa;
+    const std::shared_ptr<CrystalReportMain> mapa = Mapa.lock();
     if (!mapa) return;
     comRelatorio(origens::BotaoDaJanela, [&] {
         envio(*this, *mapa);
@@ -182,16 +184,18 @@ void fPedidos::enviar(Envio envio) {
 }
 
 void fPedidos::escolherDaLista(int posicao) {
-    const std::shared_ptr<CrystalReportMain> mapa = Mapa;
-    if (mapa) mapa->escolherDaLista(*this, posicao);
+    if (aoEscolherDaLista) aoEscolherDaLista(posicao);
 }
 
-// The window is going: the wrapper lets it go, and the window the wrapper, once the event that
-// unloads it is over.
+// The window is going: the wrapper drops its working reference to it once the event that
+// unloads it is over, and the list of open windows lets the wrapper go.
 void fPedidos::onUnload(bool&) {
-    std::shared_ptr<CrystalReportMain> mapa = std::move(Mapa);
-    if (!mapa) return;
-    QTimer::singleShot(0, QCoreApplication::instance(), [mapa = std::move(mapa)] { mapa->QueroSair(); });
+    const std::weak_ptr<CrystalReportMain> mapa = std::exchange(Mapa, {});
+    aoEscolherDaLista = nullptr;
+    QTimer::singleShot(0, QCoreApplication::instance(), [mapa] {
+        if (const auto m = mapa.lock()) m->QueroSair();
+    });
+    largarAoFechar(*this);
 }
 
 }  // namespace lumarck
