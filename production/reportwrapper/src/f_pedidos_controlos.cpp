@@ -7,8 +7,9 @@
 
 #include "controls/geometry.h"
 #include "forms/twips.h"
-#include "lumarck/reportwrapper/crystal_report_main.h"
+#include "janela.h"
 #include "janelas_abertas.h"
+#include "lumarck/reportwrapper/crystal_report_main.h"
 #include "lumarck/reportwrapper/frm_doc_crystal.h"
 #include "passos.h"
 #include "relatorio_erro.h"
@@ -28,8 +29,6 @@ constexpr int kEsquerdaLista = kEsquerdaCampo + kLarguraCampo + 60;
 constexpr int kLarguraLista = 420;
 constexpr int kAlturaBotoes = 615;
 constexpr int kLarguraBotao = 1215;
-
-QString qt(const char* text) { return QString::fromUtf8(text); }
 
 // A pattern element: where the rows' controls of its kind stand across, hidden.
 template <class W>
