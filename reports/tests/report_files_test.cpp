@@ -239,6 +239,34 @@ protected:
 
     static std::string enc(int numero) { return "ENC-" + std::to_string(numero) + "-" + year(); }
 
+    // The rows the dialogs ask for: the orders of series 1 this year, the map by customer and order.
+    static Recordset mapaDoAno() {
+        lumarck::DalComandos::CriteriosMapaCarga criterios;
+        criterios.tipo = "ENC";
+        criterios.serie = "1";
+        criterios.ano = thisYear();
+        criterios.desde = year() + "-01-01";
+        criterios.ate = year() + "-12-31";
+        criterios.modo = 3;
+        return lumarck::DalComandos::HlpDb_MapaCargaGet(criterios);
+    }
+    static Recordset etiquetasDeCarga() {
+        lumarck::DalComandos::CriteriosEtiquetasCarga criterios;
+        criterios.tipo = "ENC";
+        criterios.serie = "1";
+        criterios.ano = thisYear();
+        return lumarck::DalComandos::HlpDb_EtiquetasCargaGet(criterios);
+    }
+    static Recordset etiquetasDeProducao() {
+        lumarck::DalComandos::CriteriosEtiquetasProducao criterios;
+        criterios.tipo = "ENC";
+        criterios.serie = "1";
+        criterios.ano = thisYear();
+        criterios.desde = year() + "-01-01";
+        criterios.ate = year() + "-12-31";
+        return lumarck::DalComandos::HlpDb_EtiquetasProducaoGet(criterios);
+    }
+
     // The first lines under a map page's column headings name the customer and then its order
     // (or close the customer), so no page begins with lines of an unnamed customer.
     static void expectEveryPageNamesItsCustomerAndOrder(const std::vector<std::string>& pages) {
@@ -258,14 +286,7 @@ protected:
 };
 
 TEST_F(ReportFilesDemo, ProductionAndLoadMapGroupsByCustomerAndOrderWithTotals) {
-    lumarck::DalComandos::CriteriosMapaCarga criterios;
-    criterios.tipo = "ENC";
-    criterios.serie = "1";
-    criterios.ano = thisYear();
-    criterios.desde = year() + "-01-01";
-    criterios.ate = year() + "-12-31";
-    criterios.modo = 3;
-    Recordset rs = lumarck::DalComandos::HlpDb_MapaCargaGet(criterios);
+    Recordset rs = mapaDoAno();
     ASSERT_GT(rs->recordCount(), 0);
 
     // What the map must show, worked out from the rows: per order and customer the sums of
@@ -353,11 +374,7 @@ TEST_F(ReportFilesDemo, ProductionAndLoadMapGroupsByCustomerAndOrderWithTotals) 
 }
 
 TEST_F(ReportFilesDemo, LoadLabelsOnePerPackageEightToASheet) {
-    lumarck::DalComandos::CriteriosEtiquetasCarga criterios;
-    criterios.tipo = "ENC";
-    criterios.serie = "1";
-    criterios.ano = thisYear();
-    Recordset rs = lumarck::DalComandos::HlpDb_EtiquetasCargaGet(criterios);
+    Recordset rs = etiquetasDeCarga();
     const long labels = rs->recordCount();
     ASSERT_GT(labels, 8);
 
@@ -402,13 +419,7 @@ TEST_F(ReportFilesDemo, LoadLabelsOnePerPackageEightToASheet) {
 }
 
 TEST_F(ReportFilesDemo, ProductionLabelsOnePerUnitOnALabelPrinterPage) {
-    lumarck::DalComandos::CriteriosEtiquetasProducao criterios;
-    criterios.tipo = "ENC";
-    criterios.serie = "1";
-    criterios.ano = thisYear();
-    criterios.desde = year() + "-01-01";
-    criterios.ate = year() + "-12-31";
-    Recordset rs = lumarck::DalComandos::HlpDb_EtiquetasProducaoGet(criterios);
+    Recordset rs = etiquetasDeProducao();
     const long labels = rs->recordCount();
     ASSERT_GT(labels, 1);
 
@@ -463,14 +474,7 @@ TEST_F(ReportFilesDemo, ProductionLabelsOnePerUnitOnALabelPrinterPage) {
 // cut, wrapping texts keep to their boxes, and a customer whose orders fill more than a page is
 // named again at the top of each page it goes on to.
 TEST_F(ReportFilesDemo, TheMapShowsLongValuesAndLargeTotalsWhole) {
-    lumarck::DalComandos::CriteriosMapaCarga criterios;
-    criterios.tipo = "ENC";
-    criterios.serie = "1";
-    criterios.ano = thisYear();
-    criterios.desde = year() + "-01-01";
-    criterios.ate = year() + "-12-31";
-    criterios.modo = 3;
-    Recordset rs = lumarck::DalComandos::HlpDb_MapaCargaGet(criterios);
+    Recordset rs = mapaDoAno();
     ASSERT_GT(rs->recordCount(), 0);
     rs->moveFirst();
     const std::string customer = text(rs->value("TERCEIRO"));
@@ -535,11 +539,7 @@ TEST_F(ReportFilesDemo, TheMapShowsLongValuesAndLargeTotalsWhole) {
 // A load label with the longest values: each text keeps to its box, wraps there and ends with
 // "…" where it is cut; the article code never runs into the description.
 TEST_F(ReportFilesDemo, LoadLabelsKeepLongValuesInsideTheirBoxes) {
-    lumarck::DalComandos::CriteriosEtiquetasCarga criterios;
-    criterios.tipo = "ENC";
-    criterios.serie = "1";
-    criterios.ano = thisYear();
-    Recordset rs = lumarck::DalComandos::HlpDb_EtiquetasCargaGet(criterios);
+    Recordset rs = etiquetasDeCarga();
     ASSERT_GT(rs->recordCount(), 0);
     const std::string mark = longFor(rs, "VNUMDOC", "Obra", 50);
     setWhere(rs, "", "", "NOME", Variant(longFor(rs, "NOME", "Sociedade de Construções", 100)));
@@ -571,13 +571,7 @@ TEST_F(ReportFilesDemo, LoadLabelsKeepLongValuesInsideTheirBoxes) {
 // A production label with the longest values: the observation takes the room down to the
 // customer's rows (three lines) before it is cut, and nothing leaves its box.
 TEST_F(ReportFilesDemo, ProductionLabelsKeepLongValuesInsideTheirBoxes) {
-    lumarck::DalComandos::CriteriosEtiquetasProducao criterios;
-    criterios.tipo = "ENC";
-    criterios.serie = "1";
-    criterios.ano = thisYear();
-    criterios.desde = year() + "-01-01";
-    criterios.ate = year() + "-12-31";
-    Recordset rs = lumarck::DalComandos::HlpDb_EtiquetasProducaoGet(criterios);
+    Recordset rs = etiquetasDeProducao();
     ASSERT_GT(rs->recordCount(), 0);
     const std::string mark = longFor(rs, "CONTRAMARCA", "Obra", 50);
     setWhere(rs, "", "", "ARTNOME", Variant(longFor(rs, "ARTNOME", "Janela de batente em alumínio", 100)));

@@ -149,7 +149,6 @@ private:
     // What a destination or the parameter window's builder needs of this run.
     Execucao execucao();
 
-
     automation::ObjectRef runtime_;
     // Positions 1 to n hold values; position 0 none.
     std::vector<std::string> valores_{std::string()};
