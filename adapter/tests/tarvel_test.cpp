@@ -54,7 +54,10 @@ class TarvelEmpresa : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { automation::channel::installLocalActivator(); }
 
-    void SetUp() override { ficheiros_ = demo::createCompany(demo::defaultCompanyFolder(), "DEMO"); }
+    // Every case starts from the demo data as it is made, whatever the case before it wrote.
+    void SetUp() override {
+        ficheiros_ = demo::createCompany(demo::defaultCompanyFolder(), "DEMO", {.overwrite = true});
+    }
 
     void TearDown() override {
         for (pid_t servidor : servidores_)

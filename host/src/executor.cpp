@@ -270,14 +270,35 @@ int Execucao::correr() {
 }
 
 // The offscreen platform warns about every window it keeps off the screen; the rest is passed on.
+// The handler stands for one run and puts back the one before it, so runs after runs in one
+// process never pass a message on to themselves.
 QtMessageHandler anteriorQt = nullptr;
 void mensagemQt(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
     if (texto.contains("propagateSizeHints")) return;
     if (anteriorQt) anteriorQt(tipo, contexto, texto);
 }
 
+class FiltroMensagensQt {
+public:
+    FiltroMensagensQt() {
+        const QtMessageHandler antes = qInstallMessageHandler(mensagemQt);
+        dono_ = antes != mensagemQt;  // a run inside a run keeps the outer one's
+        if (dono_) anteriorQt = antes;
+    }
+    ~FiltroMensagensQt() {
+        if (!dono_) return;
+        qInstallMessageHandler(anteriorQt);
+        anteriorQt = nullptr;
+    }
+    FiltroMensagensQt(const FiltroMensagensQt&) = delete;
+    FiltroMensagensQt& operator=(const FiltroMensagensQt&) = delete;
+
+private:
+    bool dono_ = false;
+};
+
 int correrTexto(const std::string& texto, const OpcoesExecucao& opcoes) {
-    anteriorQt = qInstallMessageHandler(mensagemQt);
+    const FiltroMensagensQt filtro;
     PastaExecucao pasta(opcoes.manterPasta);
     Fichas fichas{pasta.caminho().string(), automation::companyFolder(pasta.caminho() / "shared").string()};
     Cenario cenario = lerCenario(texto, fichas);

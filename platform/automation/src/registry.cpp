@@ -30,6 +30,21 @@ public:
         if (!progid.empty()) classes_[toUpperText(progid)] = std::move(info);
     }
 
+    std::optional<ClassInfo> take(std::string_view name) {
+        auto it = classes_.find(toUpperText(name));
+        if (it == classes_.end()) return std::nullopt;
+        ClassInfo info = std::move(it->second);
+        classes_.erase(it);
+        return info;
+    }
+
+    void put(std::string_view name, std::optional<ClassInfo> info) {
+        if (info)
+            classes_[toUpperText(name)] = std::move(*info);
+        else
+            classes_.erase(toUpperText(name));
+    }
+
     const ClassInfo* findLoaded(std::string_view name) const {
         auto it = classes_.find(toUpperText(name));
         return it == classes_.end() ? nullptr : &it->second;
@@ -118,6 +133,24 @@ const RegistryEntry* findEntry(std::string_view progIdOrClsid) {
 void registerClass(std::string clsid, std::string progid, Factory factory) {
     std::lock_guard lock(registry().mutex);
     registry().add(std::move(clsid), std::move(progid), std::move(factory));
+}
+
+ClassOverride::ClassOverride(std::string clsid, std::string progid, Factory factory) {
+    std::lock_guard lock(registry().mutex);
+    for (const std::string* name : {&clsid, &progid}) {
+        if (name->empty()) continue;
+        const ClassInfo* was = registry().findLoaded(*name);
+        before_[*name] = was ? std::optional<Factory>(was->factory) : std::nullopt;
+    }
+    registry().add(std::move(clsid), std::move(progid), std::move(factory));
+}
+
+ClassOverride::~ClassOverride() {
+    std::lock_guard lock(registry().mutex);
+    for (auto& [name, factory] : before_) {
+        registry().take(name);
+        if (factory) registry().put(name, ClassInfo{name, name, std::move(*factory)});
+    }
 }
 
 void setLocalActivator(std::function<ObjectRef(const RegistryEntry&)> activator) {

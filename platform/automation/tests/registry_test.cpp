@@ -61,3 +61,18 @@ TEST_F(RegistryTest, ClassesOfTheRunningBinaryComeFirst) {
     registerClass("{3}", "Proprio.Classe", [] { return std::make_shared<Collection>(); });
     EXPECT_EQ(createObject("PROPRIO.CLASSE")->typeName(), "Collection");
 }
+
+TEST_F(RegistryTest, AnOverrideStandsInOnlyWhileItLives) {
+    const auto repetir = [] { return CStr(call(createObject("automationtest.echo"), "Repetir", "ab", 2)); };
+    const auto falha = []() -> ObjectRef { raise(errCantCreate, "sem eco"); };
+    EXPECT_EQ(repetir(), "abab");
+    {
+        const ClassOverride semEco("{6f1c2b1e-4c55-4e6b-9d0a-7a7c0e6b1a01}", "AutomationTest.Echo", falha);
+        EXPECT_EQ(errorOf(repetir), errCantCreate);
+        EXPECT_EQ(errorOf([] { createObject("{6F1C2B1E-4C55-4E6B-9D0A-7A7C0E6B1A01}"); }), errCantCreate);
+    }
+    EXPECT_EQ(repetir(), "abab");
+    // A name that had nothing registered has nothing again.
+    { const ClassOverride novo("{4}", "Nova.Classe", [] { return std::make_shared<Collection>(); }); }
+    EXPECT_EQ(errorOf([] { createObject("Nova.Classe"); }), errCantCreate);
+}

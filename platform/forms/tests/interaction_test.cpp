@@ -243,6 +243,8 @@ TEST(FormsDriverObservers, ObserversHearEveryEventUntilDisconnected) {
     std::vector<std::string> heard;
     auto connection =
         driver.observe([&](const forms::InteractionEvent& e) { heard.push_back(forms::toJson(e).dump()); });
+    // What an earlier session left stays for reading; nothing is added while none runs.
+    const auto kept = driver.events().size();
     {
         CriteriaWindow w;
         forms::showModeless(*w.window);  // inactive driver: shown for real, still told
@@ -251,7 +253,7 @@ TEST(FormsDriverObservers, ObserversHearEveryEventUntilDisconnected) {
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[0],
               R"({"caption":"Critérios","event":"window_shown","modal":false,"window":"FrmCriterios"})");
-    EXPECT_TRUE(driver.events().empty());  // kept only while a session runs
+    EXPECT_EQ(driver.events().size(), kept);  // kept only while a session runs
     connection.disconnect();
     CriteriaWindow other;
     forms::showModeless(*other.window);

@@ -1,12 +1,12 @@
 #include "reports/layout.h"
 
-#include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
 
 #include "automation/convert.h"
 #include "binding.h"
 #include "reports/errors.h"
+#include "text_fit.h"
 
 namespace reports {
 
@@ -76,7 +76,9 @@ const DataSet& BoundReport::rows() const {
 struct Layout::Occurrence {
     const Band* band;
     int32_t row;
-    bool keepWithNext;
+    int header = -1;  // the group level (from 0, outermost) whose header this is
+    int footer = -1;  // the group level whose footer this is
+    bool keepWithNext() const { return header >= 0; }
 };
 
 Layout::Layout(std::shared_ptr<const BoundReport> report, Mode mode)
@@ -112,18 +114,18 @@ std::vector<Layout::Occurrence> Layout::occurrences() const {
     const Definition& d = *report_->definition;
     auto n = static_cast<int32_t>(report_->rows().rowCount());
     std::vector<Occurrence> out;
-    if (d.reportHeader) out.push_back({&*d.reportHeader, n > 0 ? 0 : -1, false});
+    if (d.reportHeader) out.push_back({&*d.reportHeader, n > 0 ? 0 : -1});
     std::size_t levels = d.groups.size();
     for (int32_t r = 0; r < n; ++r) {
         for (std::size_t g = 0; g < levels; ++g)
             if (d.groups[g].header && binding_->startsRun(g + 1, r))
-                out.push_back({&*d.groups[g].header, r, true});
-        if (d.detail) out.push_back({&*d.detail, r, false});
+                out.push_back({&*d.groups[g].header, r, static_cast<int>(g)});
+        if (d.detail) out.push_back({&*d.detail, r});
         for (std::size_t g = levels; g-- > 0;)
             if (d.groups[g].footer && binding_->endsRun(g + 1, r))
-                out.push_back({&*d.groups[g].footer, r, false});
+                out.push_back({&*d.groups[g].footer, r, -1, static_cast<int>(g)});
     }
-    if (d.reportFooter) out.push_back({&*d.reportFooter, n > 0 ? n - 1 : -1, false});
+    if (d.reportFooter) out.push_back({&*d.reportFooter, n > 0 ? n - 1 : -1});
     return out;
 }
 
@@ -141,9 +143,7 @@ PlacedBand Layout::measure(const Band& band, int32_t row) {
             if (const Layout* sub = subreport(b.subreport)) needed = std::max(needed, sub->flowHeight());
         } else if (item.canGrow) {
             QString text = QString::fromStdString(binding_->text(item, row, {}));
-            QRectF box(0, 0, item.rect.width, 1e7);
-            needed = std::max(needed, static_cast<Twips>(std::ceil(
-                                          QFontMetricsF(b.font).boundingRect(box, b.flags, text).height())));
+            needed = std::max(needed, static_cast<Twips>(std::ceil(wrappedHeight(b.font, item.rect.width, text))));
         }
         grow[i] = needed - item.rect.height;
     }
@@ -161,6 +161,10 @@ PlacedBand Layout::measure(const Band& band, int32_t row) {
     return placed;
 }
 
+// Bands go down the page; one that does not fit starts the next page. A group header goes with
+// the headers nested in it and the first band under them, and a page that continues a group
+// begins with that group's header again (and those of the groups it is nested in), so that no
+// page shows lines without saying whose they are.
 void Layout::paginateBands(const std::vector<Occurrence>& sequence) {
     const Definition& d = *report_->definition;
     const PageSetup& page = report_->page;
@@ -170,6 +174,8 @@ void Layout::paginateBands(const std::vector<Occurrence>& sequence) {
     bool bodyOnPage = false;
     int headerIndex = -1;
     int32_t lastRow = -1;
+    // Per group level, the header of the run being printed; null once its footer is placed.
+    std::vector<const Band*> openHeaders(d.groups.size(), nullptr);
 
     auto place = [&](PlacedBand band) {
         band.x = left;
@@ -196,24 +202,46 @@ void Layout::paginateBands(const std::vector<Occurrence>& sequence) {
             place(measure(*d.pageHeader, -1));
         }
     };
+    // The headers a page that starts at `o` repeats: the open groups outside the one it starts.
+    auto repeatHeaders = [&](const Occurrence& o) {
+        std::size_t levels = 0;  // the report footer continues no group
+        if (o.header >= 0)
+            levels = static_cast<std::size_t>(o.header);
+        else if (o.footer >= 0)
+            levels = static_cast<std::size_t>(o.footer) + 1;
+        else if (d.detail && o.band == &*d.detail)
+            levels = openHeaders.size();
+        for (std::size_t g = 0; g < levels; ++g)
+            if (openHeaders[g]) place(measure(*openHeaders[g], o.row));
+    };
+    // A header's height with the headers nested under it and the first band after them.
+    auto heightKeptTogether = [&](std::size_t i, const PlacedBand& first) {
+        Twips needed = first.height;
+        for (std::size_t j = i; sequence[j].keepWithNext() && j + 1 < sequence.size(); ++j)
+            needed += measure(*sequence[j + 1].band, sequence[j + 1].row).height;
+        return needed;
+    };
 
     bool startsWithHeader = !sequence.empty() && d.reportHeader && sequence.front().band == &*d.reportHeader;
     openPage(startsWithHeader, 0);
     for (std::size_t i = startsWithHeader ? 1 : 0; i < sequence.size(); ++i) {
         const Occurrence& o = sequence[i];
         PlacedBand band = measure(*o.band, o.row);
-        Twips needed = band.height;
-        // A group header stays with the band that follows it.
-        if (o.keepWithNext && i + 1 < sequence.size()) needed += sequence[i + 1].band->height;
+        const Twips needed = o.keepWithNext() ? heightKeptTogether(i, band) : band.height;
         if (bodyOnPage && y + needed > footerTop) {
             closePage();
             openPage(false, i);
+            repeatHeaders(o);
         }
         place(band);
         if (headerIndex >= 0 && !bodyOnPage && o.row >= 0)
             pages_.back()[static_cast<std::size_t>(headerIndex)].row = o.row;
         bodyOnPage = true;
         if (o.row >= 0) lastRow = o.row;
+        // A header starts its run and every run nested in it; a footer ends them.
+        const int from = std::max(o.header, o.footer);
+        if (from >= 0) std::fill(openHeaders.begin() + from, openHeaders.end(), nullptr);
+        if (o.header >= 0) openHeaders[static_cast<std::size_t>(o.header)] = o.band;
     }
     if (headerIndex >= 0 && !bodyOnPage) pages_.back()[static_cast<std::size_t>(headerIndex)].row = lastRow;
     closePage();

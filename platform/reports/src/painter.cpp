@@ -1,6 +1,7 @@
 #include "reports/painter.h"
 
 #include "binding.h"
+#include "text_fit.h"
 
 namespace reports {
 
@@ -51,12 +52,16 @@ private:
 
     void text(const Item& item, const ItemBinding& b, const QRectF& rect, const std::string& value) {
         if (value.empty()) return;
-        if (font_ != &b.font) {
-            p_.setFont(b.font);
-            font_ = &b.font;
-        }
+        const FittedText fitted = fitText(b.font, item.canGrow, rect, QString::fromStdString(value));
+        p_.setFont(fitted.font);
         usePen(item.color, 0);
-        p_.drawText(rect, b.flags, QString::fromStdString(value));
+        // Each line drawn on its own: the fitting has broken and cut them already.
+        const int flags = (b.flags & ~Qt::TextWordWrap) | Qt::TextSingleLine;
+        QRectF line(rect.left(), rect.top(), rect.width(), fitted.lineHeight);
+        for (const QString& text : fitted.lines) {
+            p_.drawText(line, flags, text);
+            line.translate(0, fitted.lineHeight);
+        }
     }
 
     void line(const Item& item, const QRectF& rect) {
@@ -85,7 +90,6 @@ private:
         PagePainter inner(p_, page_);
         inner.bands(*sub, sub->page(0));
         p_.restore();
-        font_ = nullptr;
         pen_ = -1;
     }
 
@@ -98,7 +102,6 @@ private:
 
     QPainter& p_;
     PageContext page_;
-    const QFont* font_ = nullptr;
     long long pen_ = -1;
 };
 

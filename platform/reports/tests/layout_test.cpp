@@ -130,6 +130,70 @@ TEST_F(LayoutTest, AGroupHeaderIsNotLeftAloneAtTheBottom) {
     EXPECT_TRUE(headerWithLine);
 }
 
+// Customers and their orders: two groups, each header and footer one line high.
+const char* const kNested = R"({
+  "page": {"margins": {"top": 720, "bottom": 720, "left": 720, "right": 720}},
+  "tables": [{"name": "Linhas"}],
+  "bands": {
+    "pageHeader": {"height": 300, "items": [{"type": "text", "text": "Artigo", "width": 2000, "height": 300}]},
+    "groups": [
+      {"field": "CLIENTE",
+       "header": {"height": 300, "items": [{"type": "field", "field": "CLIENTE", "width": 3000, "height": 300}]},
+       "footer": {"height": 300, "items": [{"type": "text", "text": "Total cliente", "width": 2000, "height": 300}]}},
+      {"field": "ENC",
+       "header": {"height": 300, "items": [{"type": "field", "field": "ENC", "width": 3000, "height": 300}]},
+       "footer": {"height": 300, "items": [{"type": "text", "text": "Total encomenda", "width": 2000, "height": 300}]}}],
+    "detail": {"height": 300, "items": [{"type": "field", "field": "ARTIGO", "width": 2000, "height": 300}]},
+    "pageFooter": {"height": 300, "items": [{"type": "pageNumber", "width": 400, "height": 300}]}
+  }
+})";
+
+// C1 with one order of `first` lines and one of three, then C2 with one order of two lines.
+std::string nestedRows(int first) {
+    std::string json = "[";
+    auto add = [&](const char* cliente, const char* enc, int n) {
+        for (int i = 1; i <= n; ++i)
+            json += std::string(json.size() > 1 ? "," : "") + R"({"CLIENTE": ")" + cliente + R"(", "ENC": ")" + enc +
+                    R"(", "ARTIGO": "A)" + std::to_string(i) + R"("})";
+    };
+    add("C1", "E1", first);
+    add("C1", "E2", 3);
+    add("C2", "E3", 2);
+    return json + "]";
+}
+
+TEST_F(LayoutTest, NestedHeadersStayWithTheirFirstLineAndComeBackOnThePagesTheyContinue) {
+    // Every place of the page break, from inside E1 to past C2's header.
+    for (int first = 40; first <= 52; ++first) {
+        auto layout = Layout::paginate(bindRows(kNested, nestedRows(first)));
+        const auto& d = layout->report().definition;
+        const reports::Band* customer = &*d->groups[0].header;
+        const reports::Band* order = &*d->groups[1].header;
+        ASSERT_EQ(layout->pageCount(), 2) << first;
+        // No header ends a page's body.
+        auto one = layout->page(0);
+        ASSERT_GE(one.size(), 3u);
+        const auto& lastBody = one[one.size() - 2];
+        EXPECT_NE(lastBody.band, customer) << first;
+        EXPECT_NE(lastBody.band, order) << first;
+        // Page 2 names its customer first, then the order, unless it starts by closing the customer.
+        auto two = layout->page(1);
+        ASSERT_GE(two.size(), 3u) << first;
+        EXPECT_EQ(two[1].band, customer) << first;
+        EXPECT_TRUE(two[2].band == order || two[2].band == &*d->groups[0].footer) << first;
+        // The repeated headers show the record the page goes on with.
+        EXPECT_EQ(two[1].row, two[3 - (two[2].band == order ? 0 : 1)].row) << first;
+        // Nothing is lost: every line once, every order's header at least once.
+        EXPECT_EQ(bandsOf(*layout, &*d->detail), first + 5) << first;
+        EXPECT_GE(bandsOf(*layout, order), 3) << first;
+        for (int p = 0; p < 2; ++p)
+            for (const auto& b : layout->page(p))
+                if (b.band != &*d->pageFooter) {
+                    EXPECT_LE(b.y + b.height, 16838 - 720 - 300) << first;
+                }
+    }
+}
+
 TEST_F(LayoutTest, SumsAndCountsRunOverTheirGroupAndTheReport) {
     auto layout = Layout::paginate(bindRows(kGrouped, orderRows(3, {"C1", "C2"})));
     auto pdf = dir_ / "grouped.pdf";

@@ -7,9 +7,14 @@
 #include "automation/convert.h"
 #include "automation/paths.h"
 #include "automation/registry.h"
+#include "construtor_janela_pedidos.h"
+#include "destinos.h"
 #include "ficheiro_parametros.h"
 #include "forms/form.h"
 #include "forms/msgbox.h"
+#include "janela.h"
+#include "janelas_abertas.h"
+#include "lumarck/reportwrapper/f_pedidos.h"
 #include "lumarck/reportwrapper/frm_doc_crystal.h"
 #include "mapa.h"
 #include "passos.h"
@@ -57,7 +62,7 @@ std::shared_ptr<CrystalReportMain> CrystalReportMain::criar() {
     return std::make_shared<CrystalReportMain>(Chave{});
 }
 
-CrystalReportMain::CrystalReportMain(Chave) {}
+CrystalReportMain::CrystalReportMain(Chave) : construtor_(std::make_unique<ConstrutorJanelaPedidos>()) {}
 
 // The runtime goes with the wrapper; the report it opened too, once nobody else holds it.
 CrystalReportMain::~CrystalReportMain() = default;
@@ -177,9 +182,32 @@ bool CrystalReportMain::pIndicarBDRecordset(const ObjectRef& rs) {
 
 void CrystalReportMain::atribuirParametros(bool daJanela) {
     if (daJanela)
-        pAtribuirParametros();
+        construtor_->pAtribuirParametros(execucao());
     else
         pAtribuirParametrosSemSerDoEcran();
+}
+
+bool CrystalReportMain::AbrirMapa() {
+    passo(passos::InicioAbreMapa);
+    if (!pExisteMapa()) return false;
+    pStartCrystal();
+    pAbrirFicheiroMapa();
+    pLigaMapaBD();
+    janelaTrabalho_ = JanelaParametros;
+    const std::shared_ptr<forms::Form> guarda = janelaTrabalho_;
+    fPedidos& janela = comoJanela<fPedidos>(guarda);
+    janela.Mapa = weak_from_this();
+    janela.aoEscolherDaLista = [fraco = weak_from_this(), &janela](int posicao) {
+        if (const auto m = fraco.lock()) m->construtor_->escolherDaLista(janela, posicao, m->in_bd);
+    };
+    construtor_->pCriaCamposEcran(janela, execucao());
+    janela.show(forms::Modality::Modeless);
+    manterEnquantoAberta(janela, shared_from_this());
+    return true;
+}
+
+std::string CrystalReportMain::Substitui(const std::string& expressao) {
+    return construtor_->substitui(JanelaParametros, expressao);
 }
 
 // The k-th value goes to the parameter whose prompt is the k-th in ascending order.
@@ -208,5 +236,23 @@ bool CrystalReportMain::CriarFicheioTTX(const ObjectRef& rs, const std::string& 
 }
 
 void CrystalReportMain::QueroSair() { janelaTrabalho_.reset(); }
+
+Execucao CrystalReportMain::execucao() {
+    return Execucao{*this, [this](std::string_view d, std::string_view detalhe) { passo(d, detalhe); },
+                    [this](bool daJanela) { atribuirParametros(daJanela); }, valores_, ficheiroParametros_};
+}
+
+// The destinations, each its own class; the wrapper keeps their names as its members.
+bool CrystalReportMain::VisualizarEcran(bool PedidosEcran) { return visualizarEcran(execucao(), PedidosEcran); }
+
+bool CrystalReportMain::VisualizarImpressora(bool MostraMenuImpressora, bool pPedidosEcran) {
+    return visualizarImpressora(execucao(), MostraMenuImpressora, pPedidosEcran);
+}
+
+bool CrystalReportMain::VisualizarPDF(bool PedidosEcran) { return visualizarPDF(execucao(), PedidosEcran); }
+
+bool CrystalReportMain::VisualizarEmail(bool PedidosEcran) { return visualizarEmail(execucao(), PedidosEcran); }
+
+bool CrystalReportMain::VisualizarExcel(bool PedidosEcran) { return visualizarExcel(execucao(), PedidosEcran); }
 
 }  // namespace lumarck

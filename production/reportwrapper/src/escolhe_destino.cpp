@@ -50,11 +50,9 @@ void CrystalReportMain::EscolheDestino(int16_t inNumeroVias, int16_t& outDestino
     janela.show(forms::Modality::Modeless);
     esperarDecisao(janela, [this] { passo(passos::EsperaDecisao); });
     outDestino = janela.Destino;
-    // The window lets no copies but whole numbers through; a user who gave up may leave others.
-    const QLineEdit& vias = janela.NumeroVias();
-    outNumeroVias = vias.hasAcceptableInput()
-                        ? automation::CInt(automation::Variant(vias.text().toStdString()))
-                        : inNumeroVias;
+    // OK takes only whole numbers; copies left as no number by Cancel or the close box raise 13
+    // here, with the window still loaded.
+    outNumeroVias = automation::CInt(automation::Variant(janela.NumeroVias().text().toStdString()));
     passo(passos::RetirarJanela);
     janela.unload();
     janelaTrabalho_.reset();

@@ -8,6 +8,7 @@
 #include "controls/geometry.h"
 #include "controls/tab_order.h"
 #include "forms/twips.h"
+#include "janela.h"
 #include "lumarck/reportwrapper/crystal_report_main.h"
 
 namespace lumarck {
@@ -26,15 +27,11 @@ constexpr std::array<Opcao, 5> kOpcoes{{
     {kDestinoExcel, "Ficheiro E&xcel"},
 }};
 
-constexpr int kLarguraFrame = 3600;  // twips
-constexpr int kAlturaFrame = 2835;
-constexpr int kMargem = 120;
-constexpr int kAlturaOpcao = 330;
-constexpr int kTopoVias = 2040;
-constexpr int kTopoBotoes = 2400;
+// The frame of the choices and where its rows stand, in twips.
+constexpr struct {
+    int largura, altura, margem, alturaOpcao, topoVias, topoBotoes;
+} kFrame{3600, 2835, 120, 330, 2040, 2400};
 constexpr int kMaximoVias = 999;
-
-QString qt(const char* text) { return QString::fromUtf8(text); }
 
 }  // namespace
 
@@ -60,35 +57,35 @@ controls::ControlArray<QRadioButton>& fDestino::optDestino() { return c().opcoes
 void fDestino::build(QWidget& window) {
     Destino = kSemDecisao;
     c_ = std::make_unique<Controlos>();
-    window.resize(forms::twipsToPixels(kLarguraFrame + 2 * kMargem),
-                  forms::twipsToPixels(kAlturaFrame + 540));
+    window.resize(forms::twipsToPixels(kFrame.largura + 2 * kFrame.margem),
+                  forms::twipsToPixels(kFrame.altura + 540));
 
     auto* frame = new QGroupBox(qt("Destino"), &window);
     frame->setObjectName("FrameDestino");
-    controls::move(*frame, kMargem, kMargem, kLarguraFrame, kAlturaFrame);
+    controls::move(*frame, kFrame.margem, kFrame.margem, kFrame.largura, kFrame.altura);
     frame->hide();  // EscolheDestino places and shows it
     c_->frame = frame;
 
     auto* padrao = new QRadioButton(frame);
-    controls::move(*padrao, 240, 360, kLarguraFrame - 480, kAlturaOpcao);
+    controls::move(*padrao, 240, 360, kFrame.largura - 480, kFrame.alturaOpcao);
     padrao->hide();
     c_->opcoes = controls::ControlArray<QRadioButton>("optDestino", *padrao);
     int tab = 0;
     for (const Opcao& opcao : kOpcoes) {
         QRadioButton& botao = c_->opcoes.load(opcao.destino);
         botao.setText(qt(opcao.titulo));
-        controls::setTop(botao, 360 + (opcao.destino - 1) * kAlturaOpcao);
+        controls::setTop(botao, 360 + (opcao.destino - 1) * kFrame.alturaOpcao);
         controls::setTabIndex(botao, tab++);
         botao.show();
     }
     c_->opcoes(kDestinoEcran).setChecked(true);
 
     auto* rotulo = new QLabel(qt("Nº de &vias:"), frame);
-    controls::move(*rotulo, 240, kTopoVias + 30, 1200, 285);
+    controls::move(*rotulo, 240, kFrame.topoVias + 30, 1200, 285);
     c_->vias = new QLineEdit(frame);
     c_->vias->setObjectName("NumeroVias");
     c_->vias->setValidator(new QIntValidator(1, kMaximoVias, c_->vias));
-    controls::move(*c_->vias, 1440, kTopoVias, 720, 315);
+    controls::move(*c_->vias, 1440, kFrame.topoVias, 720, 315);
     rotulo->setBuddy(c_->vias);
     controls::setTabIndex(*c_->vias, tab++);
 
@@ -96,10 +93,10 @@ void fDestino::build(QWidget& window) {
     c_->ok->setObjectName("cmdOk");
     c_->ok->setDefault(true);
     c_->ok->setEnabled(false);  // until the copies are given
-    controls::move(*c_->ok, kLarguraFrame - 2 * 1080 - 240, kTopoBotoes, 1080, 345);
+    controls::move(*c_->ok, kFrame.largura - 2 * 1080 - 240, kFrame.topoBotoes, 1080, 345);
     auto* cancelar = new QPushButton(qt("&Cancelar"), frame);
     cancelar->setObjectName("cmdCancelar");
-    controls::move(*cancelar, kLarguraFrame - 1080 - 120, kTopoBotoes, 1080, 345);
+    controls::move(*cancelar, kFrame.largura - 1080 - 120, kFrame.topoBotoes, 1080, 345);
     controls::setTabIndex(*c_->ok, tab++);
     controls::setTabIndex(*cancelar, tab++);
 

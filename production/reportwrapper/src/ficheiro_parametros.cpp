@@ -7,6 +7,7 @@
 
 #include "automation/com_error.h"
 #include "automation/convert.h"
+#include "automation/text_encoding.h"
 #include "texto.h"
 
 namespace lumarck {
@@ -67,7 +68,7 @@ std::vector<std::string> linhasDe(std::string_view bytes) {
         if (fim == std::string_view::npos) fim = bytes.size();
         std::string_view linha = bytes.substr(at, fim - at);
         if (!linha.empty() && linha.back() == '\r') linha.remove_suffix(1);
-        linhas.push_back(texto::doFicheiro(linha));
+        linhas.push_back(automation::textFromFile(linha));
         at = fim + 1;
     }
     return linhas;

@@ -6,7 +6,7 @@
 #include "automation/registry.h"
 #include "forms/printers.h"
 #include "forms/twips.h"
-#include "libertar.h"
+#include "janelas_abertas.h"
 #include "lumarck/reportwrapper/crystal_report_main.h"
 #include "reports/viewer.h"
 
@@ -57,7 +57,8 @@ void frmDocCrystal::onResize() {
 }
 
 void frmDocCrystal::onUnload(bool&) {
-    libertarDepois(std::move(Eu));
+    Eu.reset();
+    largarAoFechar(*this);
     botaoImprimir_.disconnect();
     visu10_.reset();
     visu85_.reset();
@@ -76,8 +77,9 @@ automation::ObjectRef frmDocCrystal::Visu_85() {
 // A report saved without a printer prints on the default printer through the viewer's own
 // command; one with a printer lets the user pick the printer first, when the wrapper allows it.
 void frmDocCrystal::imprimirVisu10(bool& porDefeito) {
-    if (!Eu) automation::raise(automation::errObjectNotSet);
-    const automation::ObjectRef mapa = Eu->m_Mapa;
+    const std::shared_ptr<CrystalReportMain> eu = Eu.lock();
+    if (!eu) automation::raise(automation::errObjectNotSet);
+    const automation::ObjectRef mapa = eu->m_Mapa;
     if (automation::trim(automation::CStr(automation::get(mapa, "DriverName"))) == kImpressoraDoMapa) {
         // Without any printer installed the viewer's print command finds its own way.
         if (const auto impressora = forms::defaultPrinter())
@@ -85,7 +87,7 @@ void frmDocCrystal::imprimirVisu10(bool& porDefeito) {
                              impressora->port);
         automation::call(Visu_10(), "PrintOut");
         porDefeito = false;
-    } else if (Eu->PodeMudarImpressora) {
+    } else if (eu->PodeMudarImpressora) {
         automation::call(mapa, "PrinterSetup", int32_t{0});
         automation::call(mapa, "PrintOut", false);
         porDefeito = false;

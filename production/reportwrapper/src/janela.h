@@ -1,5 +1,7 @@
 #pragma once
-// The window a caller gave the wrapper, as the kind of window a member needs.
+// The windows' shared helpers: the window a caller gave the wrapper, as the kind of window a
+// member needs, and their captions.
+#include <QString>
 #include <memory>
 
 #include "automation/com_error.h"
@@ -15,5 +17,8 @@ Janela& comoJanela(const std::shared_ptr<forms::Form>& janela) {
     if (!tipada) automation::raise(automation::errMemberNotFound);
     return *tipada;
 }
+
+// A caption or tip as the windows' code writes it, in UTF-8.
+inline QString qt(const char* text) { return QString::fromUtf8(text); }
 
 }  // namespace lumarck

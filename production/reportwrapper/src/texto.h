@@ -1,5 +1,5 @@
 #pragma once
-// Text helpers in characters, not bytes: UTF-8 inside, the ANSI code page on the way in.
+// Text helpers in characters, not bytes: texts are UTF-8 inside.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +22,5 @@ std::vector<std::string> dividir(std::string_view text, char separador);
 
 // Single quotes doubled, for a value put inside an SQL string literal.
 std::string aspasDobradas(std::string_view text);
-
-// A text as read from a file: UTF-8 as it is, anything else taken as Windows-1252.
-std::string doFicheiro(std::string_view bytes);
 
 }  // namespace lumarck::texto

@@ -33,6 +33,10 @@ protected:
         preview_->setCaption(titulo);
         w->JanelaVisualizador = preview_;
         w->PodeMudarImpressora = true;
+        // A modeless preview takes its caller's icon and caption.
+        if (!pai_) pai_ = std::make_unique<QWidget>();
+        pai_->setWindowTitle("Encomendas");
+        w->FormPai = pai_.get();
         return w;
     }
 
@@ -41,6 +45,7 @@ protected:
         WrapperTest::TearDown();
     }
 
+    std::unique_ptr<QWidget> pai_;
     std::shared_ptr<frmDocCrystal> preview_;
 };
 
@@ -70,11 +75,25 @@ TEST_F(Ecran, TheModalPreviewShowsTheReportAndIsUnloadedWhenClosed) {
     EXPECT_TRUE(fraco.expired());
 }
 
+// The preview refers back to its wrapper weakly; a modeless one keeps it alive while it is open.
+TEST_F(Ecran, AModelessPreviewKeepsItsWrapperUntilItCloses) {
+    auto w = preparar(Definicao{});
+    std::weak_ptr<CrystalReportMain> fraco = w;
+    EXPECT_TRUE(w->ExecutaMapa_Recordset(wrappertest::linhas(3)));
+    w.reset();
+    forms::flushEvents();
+    ASSERT_FALSE(fraco.expired());
+    EXPECT_EQ(preview_->Eu.lock(), fraco.lock());
+    preview_->unload();
+    forms::flushEvents();
+    EXPECT_TRUE(fraco.expired());
+}
+
 TEST_F(Ecran, TheVersion10ViewerGetsTheReportAndTheWrapperInEu) {
     auto w = preparar(Definicao{});
     EXPECT_TRUE(w->ExecutaMapa_Recordset(wrappertest::linhas(80)));
     ASSERT_TRUE(preview_->visible());
-    EXPECT_EQ(preview_->Eu, w);
+    EXPECT_EQ(preview_->Eu.lock(), w);
     reports::ReportViewer& dez = visor(preview_->Visu_10());
     EXPECT_TRUE(controls::visible(dez));
     EXPECT_FALSE(controls::visible(visor(preview_->Visu_85())));
@@ -108,9 +127,12 @@ TEST_F(Ecran, ABlankTitleLeavesTheCallersCaption) {
         Definicao d;
         d.titulo = c.tituloDoMapa;
         auto w = preparar(d);
+        // Modal: a modeless preview is captioned after its caller.
+        w->JanelaModal = true;
+        driver().queueActions("frmDocCrystal", {WindowAction::click("cmdFecharTeste")});
         w->ExecutaMapa_Recordset(wrappertest::linhas(1));
-        EXPECT_EQ(preview_->caption(), c.legenda) << "[" << c.tituloDoMapa << "]";
-        preview_->unload();
+        ASSERT_FALSE(wrappertest::janelasMostradas().empty());
+        EXPECT_EQ(wrappertest::janelasMostradas().back().caption, c.legenda) << "[" << c.tituloDoMapa << "]";
     }
 }
 
@@ -119,7 +141,7 @@ TEST_F(Ecran, TheVersion85ViewerGetsTheReportWithoutEu) {
     w->VersaoCRYSTAL = 1;
     w->ExecutaMapa_Recordset(wrappertest::linhas(3));
     EXPECT_TRUE(passou("Instancia runtime crystal reports versão 8.5"));
-    EXPECT_FALSE(preview_->Eu);
+    EXPECT_TRUE(preview_->Eu.expired());
     EXPECT_TRUE(controls::visible(visor(preview_->Visu_85())));
     EXPECT_EQ(visor(preview_->Visu_85()).pageCount(), 1);
     EXPECT_FALSE(controls::visible(visor(preview_->Visu_10())));
@@ -131,7 +153,7 @@ TEST_F(Ecran, Version2StartsTheRuntime85AndFeedsNoViewer) {
     EXPECT_TRUE(w->ExecutaMapa_Recordset(wrappertest::linhas(3)));
     EXPECT_TRUE(passou("Instancia runtime crystal reports versão 8.5"));
     EXPECT_TRUE(preview_->visible());
-    EXPECT_FALSE(preview_->Eu);
+    EXPECT_TRUE(preview_->Eu.expired());
     for (const ObjectRef& v : {preview_->Visu_10(), preview_->Visu_85()}) {
         EXPECT_FALSE(controls::visible(visor(v)));
         EXPECT_EQ(visor(v).report(), nullptr);
@@ -161,11 +183,16 @@ TEST_F(Ecran, AModelessPreviewTellsWhoseItIs) {
     w->ExecutaMapa_Recordset(wrappertest::linhas(1));
     EXPECT_EQ(preview_->caption(), "Mapa:Encomendas");
     EXPECT_TRUE(preview_->visible());
-    // Without the caller's window the preview keeps the caption it was given.
+    // Without the caller's window there is nothing to take the icon from: error 91, reported,
+    // and the preview is not shown.
     preview_->unload();
     w->FormPai = nullptr;
-    w->VisualizarEcran(false);
-    EXPECT_EQ(preview_->caption(), "Mapa de teste");
+    driver().queueAnswer(forms::BoxAnswer(forms::vbOK));
+    EXPECT_FALSE(w->VisualizarEcran(false));
+    EXPECT_EQ(wrappertest::textosDasCaixas().back(),
+              "Erro 91\r\n(Object variable or With block variable not set)\r\nNa função VisualizarEcran do "
+              "modCrystal");
+    EXPECT_FALSE(preview_->visible());
 }
 
 TEST_F(Ecran, WithoutAPreviewWindowTheScreenReportsTheError) {
@@ -190,6 +217,19 @@ TEST_F(Ecran, TheViewerFollowsTheWindowsSize) {
 }
 
 // The print button of the version-10 viewer.
+// The preview's two public procedures do nothing: the flag stays as given, the form as it was.
+TEST_F(Ecran, ThePreviewsPublicProceduresDoNothing) {
+    lumarck::frmDocCrystal janela;
+    janela.setCaption("Etiquetas");
+    janela.MostraMapa();
+    for (bool dado : {true, false}) {
+        bool flag = dado;
+        janela.NaoPodeImprimir(flag);
+        EXPECT_EQ(flag, dado);
+    }
+    EXPECT_EQ(janela.caption(), "Etiquetas");
+}
+
 class BotaoImprimir : public Ecran {
 protected:
     void imprimir() { driver().perform("frmDocCrystal", {WindowAction::click("cmdPrint")}); }

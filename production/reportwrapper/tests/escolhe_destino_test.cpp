@@ -86,12 +86,30 @@ TEST_F(EscolheDestino, TheWindowShowsTheCopiesItWasGivenAndFitsItsFrame) {
     EXPECT_EQ(steps_, esperados);
 }
 
-TEST_F(EscolheDestino, GivingUpAnswersZeroAndTheCopiesAsTheyWere) {
+TEST_F(EscolheDestino, GivingUpAnswersZeroAndTheCopiesAsTheyStand) {
     driver().queueActions("fDestino",
-                          {WindowAction::setText("NumeroVias", ""), WindowAction::click("cmdCancelar")});
+                          {WindowAction::setText("NumeroVias", "5"), WindowAction::click("cmdCancelar")});
     const Escolha e = escolher(3);
     EXPECT_EQ(e.destino, fDestino::kDesistiu);
-    EXPECT_EQ(e.vias, 3);
+    EXPECT_EQ(e.vias, 5);
+}
+
+TEST_F(EscolheDestino, GivingUpWithCopiesThatAreNoNumberRaises13) {
+    for (const char* vias : {"", "duas"}) {
+        driver().queueActions("fDestino",
+                              {WindowAction::setText("NumeroVias", vias), WindowAction::click("cmdCancelar")});
+        Escolha e;
+        try {
+            w_->EscolheDestino(3, e.destino, e.vias);
+            ADD_FAILURE() << "[" << vias << "]";
+        } catch (const automation::ComError& erro) {
+            EXPECT_EQ(erro.number(), automation::errTypeMismatch) << "[" << vias << "]";
+        }
+        EXPECT_EQ(e.destino, fDestino::kDesistiu) << "[" << vias << "]";
+        EXPECT_EQ(steps_.back(), "Mostrar Janela") << "nothing after the error: [" << vias << "]";
+        janela_->unload();
+        steps_.clear();
+    }
 }
 
 TEST_F(EscolheDestino, CopiesThatAreNoWholeNumberCannotBeConfirmed) {
@@ -163,6 +181,12 @@ TEST_F(EscolheDestinoSemDriver, TheCloseBoxGivesUp) {
     const Escolha e = escolher([](fDestino& j) { j.window().close(); });
     EXPECT_EQ(e.destino, fDestino::kDesistiu);
     EXPECT_EQ(e.vias, 2);
+    // Copies that are no number by then raise 13.
+    EXPECT_THROW(escolher([](fDestino& j) {
+                     j.NumeroVias().setText("");
+                     j.window().close();
+                 }),
+                 automation::ComError);
 }
 
 TEST_F(EscolheDestinoSemDriver, OkStaysOffUntilTheCopiesAreAWholeNumberFromOne) {

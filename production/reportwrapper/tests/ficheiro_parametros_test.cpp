@@ -21,11 +21,14 @@ TEST(FicheiroParametros, LiesBesideTheReportWithTxtForItsLastThreeCharacters) {
 
 TEST(FicheiroParametros, ReadsLineByLineAndFailsPastTheEnd) {
     testsupport::TempDir dir("lumarck-pedidos");
-    wrappertest::escrever(dir / "m.txt", "primeira\r\n\r\nfn{=Descri\xe7\xe3o}\nltima sem fim");
+    // Each line is read as UTF-8 when it is, else as the ANSI code page (here with its euro sign).
+    wrappertest::escrever(dir / "m.txt",
+                          "primeira\r\n\r\nfn{=Descri\xe7\xe3o \x80}\nDescrição\r\nltima sem fim");
     auto linhas = lumarck::LinhasParametros::ler(dir / "m.txt");
     EXPECT_EQ(linhas.seguinte(), "primeira");
     EXPECT_EQ(linhas.seguinte(), "");
-    EXPECT_EQ(linhas.seguinte(), "fn{=Descrição}");
+    EXPECT_EQ(linhas.seguinte(), "fn{=Descrição €}");
+    EXPECT_EQ(linhas.seguinte(), "Descrição");
     EXPECT_EQ(linhas.seguinte(), "ltima sem fim");
     try {
         linhas.seguinte();

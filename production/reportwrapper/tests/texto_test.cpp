@@ -30,12 +30,6 @@ TEST(Texto, CutsTextsByCharactersNotBytes) {
     EXPECT_EQ(texto::direita("ab", 10), "ab");
 }
 
-TEST(Texto, ReadsAnsiBytesAndLeavesUtf8AsItIs) {
-    EXPECT_EQ(texto::doFicheiro("Descri\xe7\xe3o \x80"), "Descrição €");
-    EXPECT_EQ(texto::doFicheiro("Descrição"), "Descrição");
-    EXPECT_EQ(texto::doFicheiro("plain"), "plain");
-}
-
 TEST(Texto, BlankMeansSpacesOnly) {
     EXPECT_TRUE(texto::emBranco(""));
     EXPECT_TRUE(texto::emBranco("   "));

@@ -190,6 +190,11 @@ TEST_F(Wrapper, InPedidosReplacesTheHeldValuesFromItsSecondElement) {
     EXPECT_TRUE(wrappertest::caixas().empty());
 }
 
+TEST_F(Wrapper, MostraListaAnswersNothingWhateverItIsGiven) {
+    auto w = CrystalReportMain::criar();
+    for (const char* sql : {"", "SELECT CODIGO FROM CLIENTES", "não é SQL"}) EXPECT_EQ(w->MostraLista(sql), "") << sql;
+}
+
 TEST_F(Wrapper, NumeroDeViasZeroIsOne) {
     auto w = CrystalReportMain::criar();
     EXPECT_EQ(w->NumeroDeVias(), 0);  // as created
@@ -268,8 +273,9 @@ TEST_F(Wrapper, TheFieldDefinitionFileDescribesTheRecordset) {
 TEST_F(Wrapper, TheRuntimeThatCannotStartIsReportedAndEveryStepAfterTooButNothingBreaks) {
     auto w = paraPdf(mapa("Linhas.rpt", Definicao{}.json()));
     // A runtime that is not installed: the version-10 ProgID answers nothing usable.
-    automation::registerClass("{6C1B1E4E-3F0A-4D37-9B0C-5A2D8E41F710}", "CrystalRuntime.Application.10",
-                              []() -> ObjectRef { automation::raise(automation::errCantCreate); });
+    const automation::ClassOverride semRuntime(
+        "{6C1B1E4E-3F0A-4D37-9B0C-5A2D8E41F710}", "CrystalRuntime.Application.10",
+        []() -> ObjectRef { automation::raise(automation::errCantCreate); });
     for (int k = 0; k < 5; ++k) driver().queueAnswer(forms::BoxAnswer(forms::vbOK));
     EXPECT_FALSE(w->ExecutaMapa_Recordset(wrappertest::linhas(1)));
     const auto textos = wrappertest::textosDasCaixas();

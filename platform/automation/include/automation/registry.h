@@ -1,6 +1,8 @@
 #pragma once
 // The class registry: registry.json names each class by CLSID and ProgID and where it lives.
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +37,21 @@ ObjectRef createObject(std::string_view progIdOrClsid);
 const RegistryEntry* findEntry(std::string_view progIdOrClsid);
 // Classes the running binary offers itself; they take precedence over the file.
 void registerClass(std::string clsid, std::string progid, Factory factory);
+
+// A class registered for as long as this lives; what the names gave before comes back after
+// (tests that stand a failing class in for a real one).
+class ClassOverride {
+public:
+    ClassOverride(std::string clsid, std::string progid, Factory factory);
+    ~ClassOverride();
+    ClassOverride(const ClassOverride&) = delete;
+    ClassOverride& operator=(const ClassOverride&) = delete;
+
+private:
+    // Per name, the factory it had; none when it had nothing registered.
+    std::map<std::string, std::optional<Factory>> before_;
+};
+
 // Activation of "local" entries (a server process); without one, creating them raises 429.
 void setLocalActivator(std::function<ObjectRef(const RegistryEntry&)> activator);
 // The registry file in use: $LUMARCK_REGISTRY, else registry.json beside the running binary.

@@ -6,8 +6,9 @@
 // report and its viewers are driven by member name. Every step is told through Executar; a step
 // that fails shows the wrapper's error report and the run goes on with the next one.
 //
-// Wrappers live in shared pointers (criar()): the preview and the parameter window hold the
-// wrapper that shows them for as long as they are open.
+// Wrappers live in shared pointers (criar()). The windows refer back to the wrapper weakly; a
+// modeless window keeps it alive while it is open. The destinations and the parameter window's
+// builder are classes of their own behind the members named here.
 #include <QPointer>
 #include <cstdint>
 #include <functional>
@@ -31,6 +32,8 @@ namespace lumarck {
 class frmDocCrystal;
 class fPedidos;
 class fDestino;
+struct Execucao;
+class ConstrutorJanelaPedidos;
 
 // The destinations of in_Destino.
 inline constexpr int32_t kDestinoEcran = 1;
@@ -117,6 +120,11 @@ public:
     bool CriarFicheioTTX(const automation::ObjectRef& rs, const std::string& NomeFicheiro);
     // Drops the wrapper's working reference to the parameter or destination window.
     void QueroSair();
+    // Answers "" whatever it is given.
+    std::string MostraLista(const std::string& QuestaoSQL) const {
+        (void)QuestaoSQL;
+        return {};
+    }
     // The expression with its placeholders replaced by the values of the parameter window.
     std::string Substitui(const std::string& expressao);
 
@@ -125,8 +133,6 @@ public:
     [[nodiscard]] automation::Connection ligarExecutar(Passo passo);
 
 private:
-    friend class fPedidos;
-
     void passo(std::string_view descricao, std::string_view detalhe = {});
 
     bool pExisteMapa();
@@ -140,17 +146,8 @@ private:
     void ligarTabela(const automation::ObjectRef& tabela, bool& ligadas);
     bool enviarParaDestino(bool mostraMenuImpressora);
     void atribuirParametros(bool daJanela);
-    void alimentarVisualizador(frmDocCrystal& janela);
-    void mostrarVisualizador(frmDocCrystal& janela);
-
-    void pCriaCamposEcran(fPedidos& janela);
-    int criarLinha(fPedidos& janela, int posicao, const std::string& linha, bool predefinida, int marca);
-    void pAtribuirParametros();
-    void atribuirDaJanela(fPedidos& janela, int posicao, const automation::ObjectRef& campo);
-    std::string pValorPorDefeito(const std::string& linha);
-    std::string valorDoCampo(int posicao);
-    std::string consultarValor(const std::string& sql);
-    void escolherDaLista(fPedidos& janela, int posicao);
+    // What a destination or the parameter window's builder needs of this run.
+    Execucao execucao();
 
     automation::ObjectRef runtime_;
     // Positions 1 to n hold values; position 0 none.
@@ -158,11 +155,9 @@ private:
     std::vector<std::string> acrescentados_{std::string()};
     std::vector<int32_t> ordemParametros_;
     std::string ficheiroParametros_;
-    std::shared_ptr<frmDocCrystal> visualizadorTrabalho_;
     std::shared_ptr<forms::Form> janelaTrabalho_;
-    // The parameter window as built: the field at each position and the kind of its row.
-    std::vector<int32_t> ordemCampos_;
-    std::vector<std::string> tiposCampos_;
+    // The parameter window's builder, which knows the rows it built.
+    std::unique_ptr<ConstrutorJanelaPedidos> construtor_;
     int16_t numeroDeVias_ = 0;
     std::string pedidos_;
     automation::EventSource eventos_;

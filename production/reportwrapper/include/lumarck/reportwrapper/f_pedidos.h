@@ -27,8 +27,11 @@ public:
     fPedidos();
     ~fPedidos() override;
 
-    // The wrapper whose report the window asks for; held while the window is loaded.
-    std::shared_ptr<CrystalReportMain> Mapa;
+    // The wrapper whose report the window asks for. The window refers back to it weakly; the
+    // list of open windows keeps it alive while the window is shown.
+    std::weak_ptr<CrystalReportMain> Mapa;
+    // What the list buttons do: the builder of the rows offers the rows of the button's SQL.
+    std::function<void(int posicao)> aoEscolherDaLista;
 
     // The controls (load the form).
     controls::ControlArray<QLabel>& lblCampo();

@@ -20,9 +20,14 @@ public:
     frmDocCrystal();
     ~frmDocCrystal() override;
 
-    // The wrapper showing the form: set before the version-10 viewer gets its report, held
-    // while the form is open.
-    std::shared_ptr<CrystalReportMain> Eu;
+    // The wrapper showing the form: set before the version-10 viewer gets its report. The form
+    // refers back to it weakly; its caller, or the list of open windows for a modeless preview,
+    // keeps it alive while the form is open.
+    std::weak_ptr<CrystalReportMain> Eu;
+
+    // Public procedures of the form that no one needs: both do nothing.
+    void MostraMapa() {}
+    void NaoPodeImprimir(bool& NaoPermiteImprimir) { (void)NaoPermiteImprimir; }
 
     // The viewer controls, driven by member name (load the form).
     automation::ObjectRef Visu_10();

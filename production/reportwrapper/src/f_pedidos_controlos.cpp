@@ -3,9 +3,12 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <array>
+#include <utility>
 
 #include "controls/geometry.h"
 #include "forms/twips.h"
+#include "janela.h"
+#include "janelas_abertas.h"
 #include "lumarck/reportwrapper/crystal_report_main.h"
 #include "lumarck/reportwrapper/frm_doc_crystal.h"
 #include "passos.h"
@@ -27,8 +30,6 @@ constexpr int kLarguraLista = 420;
 constexpr int kAlturaBotoes = 615;
 constexpr int kLarguraBotao = 1215;
 
-QString qt(const char* text) { return QString::fromUtf8(text); }
-
 // A pattern element: where the rows' controls of its kind stand across, hidden.
 template <class W>
 W* padrao(W* controlo, int left, int width) {
@@ -40,11 +41,13 @@ W* padrao(W* controlo, int left, int width) {
 using Envio = void (*)(fPedidos& janela, CrystalReportMain& mapa);
 
 // The screen needs a preview window; the window's caller may not have given the wrapper one.
+// A modeless preview opened from here is this window's.
 void paraEcran(fPedidos& janela, CrystalReportMain& mapa) {
     if (!mapa.JanelaVisualizador) {
         mapa.JanelaVisualizador = std::make_shared<frmDocCrystal>();
         mapa.JanelaVisualizador->setCaption(janela.caption());
     }
+    if (!mapa.FormPai) mapa.FormPai = &janela.window();
     mapa.VisualizarEcran(true);
 }
 
@@ -171,7 +174,7 @@ void fPedidos::buildBotoes(QWidget& window) {
 
 // The wrapper's destinations report their own errors; anything else is reported here.
 void fPedidos::enviar(Envio envio) {
-    const std::shared_ptr<CrystalReportMain> mapa = Mapa;
+    const std::shared_ptr<CrystalReportMain> mapa = Mapa.lock();
     if (!mapa) return;
     comRelatorio(origens::BotaoDaJanela, [&] {
         envio(*this, *mapa);
@@ -180,16 +183,18 @@ void fPedidos::enviar(Envio envio) {
 }
 
 void fPedidos::escolherDaLista(int posicao) {
-    const std::shared_ptr<CrystalReportMain> mapa = Mapa;
-    if (mapa) mapa->escolherDaLista(*this, posicao);
+    if (aoEscolherDaLista) aoEscolherDaLista(posicao);
 }
 
-// The window is going: the wrapper lets it go, and the window the wrapper, once the event that
-// unloads it is over.
+// The window is going: the wrapper drops its working reference to it once the event that
+// unloads it is over, and the list of open windows lets the wrapper go.
 void fPedidos::onUnload(bool&) {
-    std::shared_ptr<CrystalReportMain> mapa = std::move(Mapa);
-    if (!mapa) return;
-    QTimer::singleShot(0, QCoreApplication::instance(), [mapa = std::move(mapa)] { mapa->QueroSair(); });
+    const std::weak_ptr<CrystalReportMain> mapa = std::exchange(Mapa, {});
+    aoEscolherDaLista = nullptr;
+    QTimer::singleShot(0, QCoreApplication::instance(), [mapa] {
+        if (const auto m = mapa.lock()) m->QueroSair();
+    });
+    largarAoFechar(*this);
 }
 
 }  // namespace lumarck

@@ -1,5 +1,5 @@
-// The parameter window: built from the report's parameter fields and the parameter file, and
-// read back into the fields.
+#include "construtor_janela_pedidos.h"
+
 #include <QCoreApplication>
 #include <array>
 #include <functional>
@@ -189,35 +189,20 @@ constexpr std::array<std::pair<std::string_view, Construtor>, 5> kConstrutores{{
 
 }  // namespace
 
-bool CrystalReportMain::AbrirMapa() {
-    passo(passos::InicioAbreMapa);
-    if (!pExisteMapa()) return false;
-    pStartCrystal();
-    pAbrirFicheiroMapa();
-    pLigaMapaBD();
-    janelaTrabalho_ = JanelaParametros;
-    const std::shared_ptr<forms::Form> guarda = janelaTrabalho_;
-    fPedidos& janela = comoJanela<fPedidos>(guarda);
-    janela.Mapa = shared_from_this();
-    pCriaCamposEcran(janela);
-    janela.show(forms::Modality::Modeless);
-    return true;
-}
-
-void CrystalReportMain::pCriaCamposEcran(fPedidos& janela) {
+void ConstrutorJanelaPedidos::pCriaCamposEcran(fPedidos& janela, const Execucao& e) {
     comRelatorio(origens::pCriaCamposEcran, [&] {
-        passo(passos::InicioJanelaPedidos);
+        e.passo(passos::InicioJanelaPedidos, {});
         int marca = 0;
-        const ObjectRef campos = mapa::camposParametros(m_Mapa);
+        const ObjectRef campos = mapa::camposParametros(e.mapa.m_Mapa);
         const int32_t n = mapa::contagem(campos);
         ordemCampos_ = mapa::ordemPorPrompt(campos);
         tiposCampos_.assign(static_cast<std::size_t>(n) + 1, std::string(kCaixa));
         LinhasParametros linhas;
-        if (!ficheiroParametros_.empty())
-            linhas = LinhasParametros::ler(automation::nativePath(ficheiroParametros_));
-        const bool predefinida = !texto::emBranco(pedidos_);
-        if (predefinida) valores_ = texto::dividir(pedidos_, '|');
-        for (int i = 1; i <= n; ++i) marca = criarLinha(janela, i, linhas.seguinte(), predefinida, marca);
+        if (!e.ficheiroParametros.empty())
+            linhas = LinhasParametros::ler(automation::nativePath(e.ficheiroParametros));
+        const bool predefinida = !texto::emBranco(e.mapa.in_Pedidos());
+        if (predefinida) e.valores = texto::dividir(e.mapa.in_Pedidos(), '|');
+        for (int i = 1; i <= n; ++i) marca = criarLinha(janela, e, i, linhas.seguinte(), predefinida, marca);
 
         QGroupBox& frame = janela.Frame();
         controls::setHeight(frame, marca + 400);
@@ -231,19 +216,19 @@ void CrystalReportMain::pCriaCamposEcran(fPedidos& janela) {
             controls::setTabIndex(*b, tab++);
         janela.setHeight(controls::top(botoes) + controls::height(botoes) + 360);
         janela.window().update();
-        const std::string titulo = automation::CStr(automation::get(m_Mapa, "ReportTitle"));
+        const std::string titulo = automation::CStr(automation::get(e.mapa.m_Mapa, "ReportTitle"));
         if (!automation::trim(titulo).empty()) janela.setCaption(titulo);
-        passo(passos::FimJanelaPedidos);
+        e.passo(passos::FimJanelaPedidos, {});
         return true;
     });
 }
 
 // Builds the row of window position `posicao`; answers the row mark the next row starts from.
-int CrystalReportMain::criarLinha(fPedidos& janela, int posicao, const std::string& linha, bool predefinida,
-                                  int marca) {
+int ConstrutorJanelaPedidos::criarLinha(fPedidos& janela, const Execucao& e, int posicao,
+                                        const std::string& linha, bool predefinida, int marca) {
     const auto i = static_cast<std::size_t>(posicao);
     const mapa::CampoParametro campo =
-        mapa::lerCampo(mapa::item(mapa::camposParametros(m_Mapa), ordemCampos_[i]));
+        mapa::lerCampo(mapa::item(mapa::camposParametros(e.mapa.m_Mapa), ordemCampos_[i]));
     const std::string_view tipo = tipoDaLinha(campo);
     tiposCampos_[i] = std::string(tipo);
     const Linha dados{janela,
@@ -252,32 +237,32 @@ int CrystalReportMain::criarLinha(fPedidos& janela, int posicao, const std::stri
                       campo,
                       linha,
                       predefinida,
-                      valores_,
-                      [this](const std::string& l) { return pValorPorDefeito(l); }};
+                      e.valores,
+                      [&](const std::string& l) { return pValorPorDefeito(janela, e, l); }};
     for (const auto& [chave, construir] : kConstrutores)
         if (chave == tipo) return construir(dados);
     return marca;
 }
 
-void CrystalReportMain::pAtribuirParametros() {
+void ConstrutorJanelaPedidos::pAtribuirParametros(const Execucao& e) {
     comRelatorio(origens::pAtribuirParametros, [&] {
-        passo(passos::InicioAtribuicaoJanela);
-        fPedidos& janela = comoJanela<fPedidos>(JanelaParametros);
-        const ObjectRef campos = mapa::camposParametros(m_Mapa);
+        e.passo(passos::InicioAtribuicaoJanela, {});
+        fPedidos& janela = comoJanela<fPedidos>(e.mapa.JanelaParametros);
+        const ObjectRef campos = mapa::camposParametros(e.mapa.m_Mapa);
         const int32_t n = mapa::contagem(campos);
         for (int32_t i = 1; i <= n; ++i) {
             if (static_cast<std::size_t>(i) >= ordemCampos_.size())
                 automation::raise(automation::errSubscript);
             atribuirDaJanela(janela, i, mapa::item(campos, ordemCampos_[static_cast<std::size_t>(i)]));
         }
-        passo(passos::FimAtribuicaoJanela);
+        e.passo(passos::FimAtribuicaoJanela, {});
         return true;
     });
 }
 
 // A field takes its value from the control its row was built with: a number field shown as a
 // combo or a list reads the combo or the list, as a text field does.
-void CrystalReportMain::atribuirDaJanela(fPedidos& janela, int posicao, const ObjectRef& campo) {
+void ConstrutorJanelaPedidos::atribuirDaJanela(fPedidos& janela, int posicao, const ObjectRef& campo) const {
     const Leitura leitura = leituraDoTipo(mapa::tipoDe(campo));
     if (leitura == Leitura::Booleano)
         return mapa::acrescentarValor(campo, Variant(janela.chkCampo()(posicao).isChecked()));
@@ -305,15 +290,15 @@ void CrystalReportMain::atribuirDaJanela(fPedidos& janela, int posicao, const Ob
     mapa::acrescentarValor(campo, valor(janela.txtCampo()(posicao).text().toStdString()));
 }
 
-std::string CrystalReportMain::Substitui(const std::string& expressao) {
+std::string ConstrutorJanelaPedidos::substitui(const std::shared_ptr<forms::Form>& janela,
+                                               const std::string& expressao) const {
     return substituirMarcas(
-        expressao, [this](int posicao) { return valorDoCampo(posicao); }, false);
+        expressao, [&](int posicao) { return valorDoCampo(comoJanela<fPedidos>(janela), posicao); }, false);
 }
 
 // The value of a field of the window as a placeholder names it: its combo's or text field's
 // text, or its date picker's date.
-std::string CrystalReportMain::valorDoCampo(int posicao) {
-    fPedidos& janela = comoJanela<fPedidos>(JanelaParametros);
+std::string ConstrutorJanelaPedidos::valorDoCampo(fPedidos& janela, int posicao) const {
     if (posicao < 1 || static_cast<std::size_t>(posicao) >= tiposCampos_.size())
         automation::raise(automation::errSubscript);
     const std::string& tipo = tiposCampos_[static_cast<std::size_t>(posicao)];
@@ -322,19 +307,21 @@ std::string CrystalReportMain::valorDoCampo(int posicao) {
     return janela.txtCampo()(posicao).text().toStdString();
 }
 
-std::string CrystalReportMain::pValorPorDefeito(const std::string& linha) {
+std::string ConstrutorJanelaPedidos::pValorPorDefeito(fPedidos& janela, const Execucao& e,
+                                                      const std::string& linha) const {
     const FontesDoValor fontes{
-        [this](std::string_view expressao, bool paraSql) {
+        [&](std::string_view expressao, bool paraSql) {
             return substituirMarcas(
-                expressao, [this](int posicao) { return valorDoCampo(posicao); }, paraSql);
+                expressao, [&](int posicao) { return valorDoCampo(janela, posicao); }, paraSql);
         },
-        [this](const std::string& sql) { return consultarValor(sql); },
+        [&](const std::string& sql) { return consultarValor(e.mapa.in_bd, sql); },
         automation::now(),
     };
     return lumarck::pValorPorDefeito(linha, fontes);
 }
 
-std::string CrystalReportMain::consultarValor(const std::string& sql) {
+std::string ConstrutorJanelaPedidos::consultarValor(const std::shared_ptr<maker::OstrelimDataAccess>& in_bd,
+                                                    const std::string& sql) {
     if (!in_bd)
         automation::raise(automation::errObjectNotSet,
                           "A janela de parâmetros não tem acesso à base de dados");
@@ -351,10 +338,11 @@ std::string CrystalReportMain::consultarValor(const std::string& sql) {
 
 // A list button offers the rows of its SQL, the window's values put in; the key chosen becomes
 // the field's text.
-void CrystalReportMain::escolherDaLista(fPedidos& janela, int posicao) {
+void ConstrutorJanelaPedidos::escolherDaLista(fPedidos& janela, int posicao,
+                                              const std::shared_ptr<maker::OstrelimDataAccess>& in_bd) const {
     comRelatorio(origens::ListaDoCampo, [&] {
         const std::string sql = substituirMarcas(
-            controls::tag(janela.Lista()(posicao)), [this](int p) { return valorDoCampo(p); }, true);
+            controls::tag(janela.Lista()(posicao)), [&](int p) { return valorDoCampo(janela, p); }, true);
         exigirConsultaDeLeitura(sql);
         if (!in_bd)
             automation::raise(automation::errObjectNotSet,
