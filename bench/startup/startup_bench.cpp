@@ -24,6 +24,7 @@
 
 #include "automation/convert.h"
 #include "automation/object.h"
+#include "automation/paths.h"
 #include "automation/registry.h"
 #include "demo/company.h"
 #include "forms/application.h"
@@ -88,7 +89,7 @@ struct Ambiente {
         std::string modelo = (fs::temp_directory_path() / "lumarck-bench-startup-XXXXXX").string();
         if (!::mkdtemp(modelo.data())) throw std::runtime_error("no temporary folder");
         raiz = modelo;
-        apontar("OSTRELIM_SHARED_DIR", "shared");
+        apontar(automation::kSharedDirVariable, "shared");
         apontar("XDG_STATE_HOME", "state");
         apontar("XDG_RUNTIME_DIR", "run");
         ::chmod((raiz / "run").c_str(), 0700);

@@ -1,8 +1,10 @@
 #include "demo/company.h"
 
+#include <automation/paths.h>
+#include <automation/save_file.h>
+
 #include <algorithm>
 #include <ctime>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,7 +46,7 @@ void checkCode(std::string_view code) {
 }
 
 CompanyFiles companyFiles(const fs::path& folder, std::string_view code) {
-    return {folder / ("PELTA." + std::string(code)), folder / (std::string(code) + ".db")};
+    return {automation::companySettingsFile(folder, code), folder / (std::string(code) + ".db")};
 }
 
 // Removes a database with its journal files; false when one of them stays.
@@ -69,11 +71,8 @@ void buildDatabase(const fs::path& file) {
     db.execute("COMMIT");
 }
 
-void writeText(const fs::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) throw CompanyError("cannot write " + file.string());
+[[noreturn]] void cannotWrite(const automation::SaveFile& file) {
+    throw CompanyError("cannot write " + file.target().string() + ": " + file.error());
 }
 
 // The files being built beside their final names; whatever is left of them goes on destruction.
@@ -104,12 +103,14 @@ private:
 void create(const CompanyFiles& files, std::string_view code) {
     const NewFiles made(files);
     buildDatabase(made.database());
-    writeText(made.settings(), replaceTokens(resources::settingsTemplate,
-                                             {{"{{EMPRESA}}", std::string(code)},
-                                              {"{{BASE_DADOS}}", files.database.filename().string()}}));
+    automation::SaveFile settings(files.settings, made.settings());
+    if (!settings.write(replaceTokens(
+            resources::settingsTemplate,
+            {{"{{EMPRESA}}", std::string(code)}, {"{{BASE_DADOS}}", files.database.filename().string()}})))
+        cannotWrite(settings);
     if (!removeDatabase(files.database)) throw CompanyError("cannot replace " + files.database.string());
     fs::rename(made.database(), files.database);
-    fs::rename(made.settings(), files.settings);
+    if (!settings.commit()) cannotWrite(settings);
 }
 
 }  // namespace

@@ -182,7 +182,8 @@ void Execucao::fechar() {
 
 void Execucao::prepararPastas() {
     if (cenario_.privado()) {
-        ambiente_.push_back(std::make_unique<Ambiente>("OSTRELIM_SHARED_DIR", (pasta_ / "shared").string()));
+        ambiente_.push_back(
+            std::make_unique<Ambiente>(automation::kSharedDirVariable, (pasta_ / "shared").string()));
         ambiente_.push_back(std::make_unique<Ambiente>("XDG_STATE_HOME", (pasta_ / "state").string()));
     }
     if (!std::getenv("LUMARCK_PRINT_DIR")) {
@@ -278,7 +279,7 @@ void mensagemQt(QtMsgType tipo, const QMessageLogContext& contexto, const QStrin
 int correrTexto(const std::string& texto, const OpcoesExecucao& opcoes) {
     anteriorQt = qInstallMessageHandler(mensagemQt);
     PastaExecucao pasta(opcoes.manterPasta);
-    Fichas fichas{pasta.caminho().string(), (pasta.caminho() / "shared" / "marvolt").string()};
+    Fichas fichas{pasta.caminho().string(), automation::companyFolder(pasta.caminho() / "shared").string()};
     Cenario cenario = lerCenario(texto, fichas);
     if (!cenario.privado()) {
         fichas.pastaEmpresa = erp::pastaEmpresas().string();

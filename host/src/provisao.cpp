@@ -1,6 +1,7 @@
 #include "provisao.h"
 
 #include <ado/connection.h>
+#include <automation/save_file.h>
 #include <demo/company.h>
 #include <erp/empresa.h>
 #include <profile/profile.h>
@@ -16,9 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 
 void escreverTexto(const fs::path& ficheiro, const std::string& texto) {
-    std::ofstream saida(ficheiro, std::ios::binary | std::ios::trunc);
-    saida << texto;
-    if (!saida) throw ErroCenario("the settings file " + ficheiro.string() + " cannot be written");
+    if (!automation::SaveFile::replace(ficheiro, texto).empty())
+        throw ErroCenario("the settings file " + ficheiro.string() + " cannot be written");
 }
 
 void escreverChaves(const fs::path& ficheiro, const Json& seccoes) {

@@ -30,8 +30,8 @@ struct CompanyFiles {
 CompanyFiles createCompany(const std::filesystem::path& folder, std::string_view code,
                            const CompanyOptions& options = {});
 
-// Where the extension looks for settings files: $OSTRELIM_SHARED_DIR (by default
-// $XDG_DATA_HOME/ostrelim, XDG_DATA_HOME by default ~/.local/share) followed by "marvolt".
+// Where the extension looks for settings files: the maker's shared data folder followed by
+// "marvolt" (automation::companyFolder).
 std::filesystem::path defaultCompanyFolder();
 
 }  // namespace demo

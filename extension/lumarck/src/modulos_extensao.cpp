@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "lumarck/apinext/ligacao_api_next.h"
+#include "lumarck/search/modulo_pesquisa.h"
 
 namespace lumarck {
 namespace {
@@ -25,6 +26,8 @@ Modulos criarModulosExtensao(const Sessao& sessao, Registos& registos) {
     Modulos modulos;
     // The adapter server: log-on at start-up, log-off at shut-down, operation 2015.
     adicionar<ModuloApiNext>(modulos, sessao, registos);
+    // The document search: operation 2000.
+    adicionar<ModuloPesquisa>(modulos, sessao, registos);
     return modulos;
 }
 

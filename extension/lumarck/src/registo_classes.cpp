@@ -5,6 +5,7 @@
 #include "automation/registry.h"
 #include "lumarck/modulos_extensao.h"
 #include "lumarck/result.h"
+#include "lumarck/search/settings.h"
 #include "lumarck/solucao/solucao.h"
 
 namespace {
@@ -23,4 +24,5 @@ extern "C" __attribute__((visibility("default"))) void lumarck_register_classes(
     registar<lumarck::Solucao>(registrar, lumarck::Solucao::kClsid, lumarck::Solucao::kProgId,
                                lumarck::CriarModulos(&lumarck::criarModulosExtensao));
     registar<lumarck::Result>(registrar, lumarck::Result::kClsid, "Lumarck.Result");
+    registar<lumarck::Settings>(registrar, lumarck::Settings::kClsid, lumarck::Settings::kProgId);
 }

@@ -36,18 +36,15 @@ std::string ler(cInifile& ini, std::string_view seccao, std::string_view chave) 
 }  // namespace
 
 std::string pastaConfiguracao(const std::filesystem::path& pastaBiblioteca) {
-    const std::string partilhada = novoOstrelim<maker::OstrelimPastas>()->PastaComum() + "\\marvolt";
+    const std::string partilhada = novoOstrelim<maker::OstrelimPastas>()->PastaComum() + "\\" +
+                                   std::string(automation::kCompanyFolderName);
     bool existe = false;
     novoOstrelim<maker::OstrelimFicheiros>()->ExistePasta(partilhada, existe);
     return existe ? partilhada : pastaBiblioteca.string();
 }
 
 std::string caminhoConfiguracao(std::string_view pasta, std::string_view empresa) {
-    automation::checkCompanyCode(empresa);
-    std::string caminho(pasta);
-    caminho += "\\PELTA.";
-    caminho += empresa;
-    return caminho;
+    return std::string(pasta) + "\\" + automation::companySettingsName(empresa);
 }
 
 Configuracao lerConfiguracao(const std::string& ficheiro) {

@@ -5,6 +5,7 @@
 
 #include "ado/connection.h"
 #include "ado/sql_tokenizer.h"
+#include "ado/transaction.h"
 #include "driver.h"
 #include "errors.h"
 #include "values.h"
@@ -188,20 +189,14 @@ void saveBatch(Connection& connection, std::string_view selectSql, const RecordD
     const auto statements = Writer(*table, data).statements();
     if (statements.empty()) return;
 
-    driver::Session& session = connection.session();
-    session.begin();
-    try {
-        for (const auto& s : statements) {
-            const long long touched = connection.written(s.sql, s.params);
-            if (s.mustTouchOneRow && touched != 1)
-                err::raise(err::kRowNotLocated,
-                           "Row cannot be located for updating. Some values may have been changed since it was last read.");
-        }
-        session.commit();
-    } catch (...) {
-        session.rollback();
-        throw;
+    Transaction transaction(connection);
+    for (const auto& s : statements) {
+        const long long touched = connection.written(s.sql, s.params);
+        if (s.mustTouchOneRow && touched != 1)
+            err::raise(err::kRowNotLocated,
+                       "Row cannot be located for updating. Some values may have been changed since it was last read.");
     }
+    transaction.commit();
 }
 
 }  // namespace ado

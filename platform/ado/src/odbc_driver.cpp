@@ -35,6 +35,9 @@ constexpr OdbcFlavour kSqlServer{Dialect::TSql, false, false, odbc::DateBinding:
 // The same file the host and the adapter write: as the embedded driver sets it up.
 constexpr std::array<std::string_view, 2> kSqliteSetUp = {"PRAGMA journal_mode=WAL",
                                                           "PRAGMA busy_timeout=5000"};
+// The system writes date literals as 'yyyy-MM-dd', which SQL Server otherwise reads by the login's
+// language (day and month swapped for some).
+constexpr std::array<std::string_view, 1> kSqlServerSetUp = {"SET DATEFORMAT ymd"};
 
 // The SQLite ODBC driver would otherwise create a missing file; other drivers ignore the key.
 constexpr std::string_view kNeverCreate = ";NoCreat=1";
@@ -53,6 +56,8 @@ public:
         flavour_ = &flavourOf(kind);
         if (flavour_->dialect == Dialect::Sqlite)
             for (auto pragma : kSqliteSetUp) run(pragma, {}, nullptr);
+        else if (isSqlServer())
+            for (auto setting : kSqlServerSetUp) run(setting, {}, nullptr);
     }
 
     Dialect dialect() const override { return flavour_->dialect; }
@@ -113,6 +118,11 @@ private:
             kind = dbms.find("SQLITE") != std::string::npos ? Dialect::Sqlite : Dialect::TSql;
         }
         return *kind == Dialect::Sqlite ? kSqlite : kSqlServer;
+    }
+
+    // The session settings are SQL Server's own: a file driven the SQL Server way does without them.
+    bool isSqlServer() const {
+        return sql::upperAscii(link_.info(SQL_DBMS_NAME)).find("SQL SERVER") != std::string::npos;
     }
 
     void autocommit() noexcept {

@@ -7,15 +7,39 @@
 #include "automation/com_error.h"
 
 namespace automation {
+namespace {
 
-std::filesystem::path stateDir() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state && *state) return std::filesystem::path(state) / "lumarck";
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home ? home : "/tmp") / ".local" / "state" / "lumarck";
+namespace fs = std::filesystem;
+
+// An empty variable counts as unset.
+const char* variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
 }
 
-std::filesystem::path nativePath(std::string_view windowsPath) {
+// Without a home, /tmp: a relative folder would move with the working folder.
+fs::path home() {
+    const char* home = variable("HOME");
+    return fs::path(home ? home : "/tmp");
+}
+
+}  // namespace
+
+fs::path stateDir() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && *state) return fs::path(state) / "lumarck";
+    return home() / ".local" / "state" / "lumarck";
+}
+
+fs::path sharedDataDir() {
+    if (const char* shared = variable(kSharedDirVariable)) return shared;
+    const char* data = variable("XDG_DATA_HOME");
+    return (data ? fs::path(data) : home() / ".local" / "share") / "ostrelim";
+}
+
+fs::path companyFolder(const fs::path& sharedDir) { return sharedDir / kCompanyFolderName; }
+
+fs::path nativePath(std::string_view windowsPath) {
     std::string text(windowsPath);
     for (char& c : text)
         if (c == '\\') c = '/';
@@ -25,13 +49,22 @@ std::filesystem::path nativePath(std::string_view windowsPath) {
         while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
         return stateDir() / rest;
     }
-    return std::filesystem::path(text);
+    return fs::path(text);
 }
 
 void checkCompanyCode(std::string_view code) {
     if (code.find('/') != std::string_view::npos || code.find('\\') != std::string_view::npos ||
         code.find("..") != std::string_view::npos)
         raise(errInvalidArgument, "Código de empresa inválido: " + std::string(code));
+}
+
+std::string companySettingsName(std::string_view code) {
+    checkCompanyCode(code);
+    return "PELTA." + std::string(code);
+}
+
+fs::path companySettingsFile(const fs::path& folder, std::string_view code) {
+    return folder / companySettingsName(code);
 }
 
 }  // namespace automation

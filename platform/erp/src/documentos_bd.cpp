@@ -2,6 +2,7 @@
 
 #include <ado/connection.h>
 #include <ado/recordset.h>
+#include <ado/transaction.h>
 #include <automation/com_error.h>
 #include <automation/convert.h>
 
@@ -150,24 +151,6 @@ void gravarLinha(ado::Connection& ligacao, const ChaveDocumento& chave, const Li
 
 }  // namespace
 
-Transacao::Transacao(ado::Connection& ligacao) : ligacao_(ligacao) {
-    executar(ligacao_, "BEGIN TRANSACTION");
-}
-
-Transacao::~Transacao() {
-    if (!aberta_) return;
-    try {
-        executar(ligacao_, "ROLLBACK TRANSACTION");
-    } catch (...) {
-        // The statement that failed has already raised; a failed rollback adds nothing to it.
-    }
-}
-
-void Transacao::confirmar() {
-    executar(ligacao_, "COMMIT TRANSACTION");
-    aberta_ = false;
-}
-
 std::shared_ptr<DocumentoErp> carregarDocumento(ado::Connection& ligacao, const ChaveDocumento& chave) {
     auto rs = consultar(ligacao, "SELECT * FROM DOCGCCAB WHERE " + condicao(chave, kChaveCab));
     if (rs->eof())
@@ -192,11 +175,11 @@ void gravarDocumento(ado::Connection& ligacao, DocumentoErp& documento) {
         automation::raise(errChaveAlterada,
                           "A chave do documento " + textoChave(*gravada) + " não pode ser alterada.",
                           kFonteErp);
-    Transacao transacao(ligacao);
+    ado::Transaction transacao(ligacao, ado::Transaction::Trace::Shown);
     atualizar(ligacao, "DOCGCCAB", atribuicoes(documento.cab(), documento.gravadoCab, kChaveCab),
               condicao(chave, kChaveCab));
     for (const auto& linha : documento.linhas().itens()) gravarLinha(ligacao, chave, *linha);
-    transacao.confirmar();
+    transacao.commit();
     documento.gravadoCab = literaisGravados(documento.cab());
     for (const auto& linha : documento.linhas().itens()) {
         linha->gravada = true;

@@ -7,8 +7,6 @@
 #include <automation/paths.h>
 #include <profile/profile.h>
 
-#include <cstdlib>
-
 #include "erp/erros.h"
 
 namespace erp {
@@ -21,28 +19,16 @@ std::string ler(const std::filesystem::path& ficheiro, std::string_view chave) {
     return profile::readString(ficheiro, kSeccao, chave, "", kEspaco);
 }
 
-std::filesystem::path pastaDados() {
-    if (const char* d = std::getenv("XDG_DATA_HOME"); d && *d) return d;
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home ? home : "/tmp") / ".local" / "share";
-}
-
 std::string par(std::string_view chave, std::string_view valor) {
     return ";" + std::string(chave) + "=" + ado::quoteOleDbValue(valor);
 }
 
 }  // namespace
 
-std::filesystem::path pastaEmpresas() {
-    const char* partilhada = std::getenv("OSTRELIM_SHARED_DIR");
-    const std::filesystem::path base =
-        partilhada && *partilhada ? std::filesystem::path(partilhada) : pastaDados() / "ostrelim";
-    return base / "marvolt";
-}
+std::filesystem::path pastaEmpresas() { return automation::companyFolder(); }
 
 std::filesystem::path ficheiroEmpresa(const std::filesystem::path& pasta, std::string_view codigo) {
-    automation::checkCompanyCode(codigo);
-    return pasta / ("PELTA." + std::string(codigo));
+    return automation::companySettingsFile(pasta, codigo);
 }
 
 std::string textoLigacaoEmpresa(const std::filesystem::path& ficheiroDefinicoes) {

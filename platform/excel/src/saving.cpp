@@ -2,12 +2,12 @@
 
 #include <automation/convert.h>
 #include <automation/paths.h>
-#include <stdlib.h>
+#include <automation/save_file.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "errors.h"
@@ -37,20 +37,14 @@ void checkFolder(const fs::path& target) {
     if (fs::is_directory(target, ec)) cannotSave(target, "a folder of that name exists");
 }
 
-// A temporary sibling renamed over the target: a reader sees the old file or the whole new one.
+// A reader sees the old file or the whole new one.
 void publish(const fs::path& produced, const fs::path& target) {
-    std::string temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) cannotSave(target, std::strerror(errno));
-    ::close(fd);
-    std::error_code ec;
-    fs::copy_file(produced, temp, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::rename(temp, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        cannotSave(target, ec.message());
-    }
+    std::ifstream in(produced, std::ios::binary);
+    if (!in) cannotSave(target, "the finished workbook cannot be read back");
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) cannotSave(target, "the finished workbook cannot be read back");
+    const std::string error = automation::SaveFile::replace(target, bytes);
+    if (!error.empty()) cannotSave(target, error);
 }
 
 fs::path targetPath(std::string_view fileName) {

@@ -1,5 +1,8 @@
 #include "profile/profile.h"
 
+#include <automation/file_lock.h>
+#include <automation/save_file.h>
+
 #include <vector>
 
 #include "file_replace.h"
@@ -108,8 +111,8 @@ bool writeString(const std::filesystem::path& file, std::string_view section,
     if (key && key->empty() && value) return false;
     if (unreadableName(section, key)) return false;
     const auto target = writeTarget(file);
-    const detail::FileLock lock(target);
-    if (!lock.locked()) return false;
+    const auto lock = automation::FileLock::acquire(automation::FileLock::beside(target));
+    if (!lock) return false;
     auto contents = detail::readFile(target);
     if (contents.status == detail::ReadStatus::Unreadable) return false;
     IniDocument document(std::move(contents.bytes));
@@ -119,7 +122,7 @@ bool writeString(const std::filesystem::path& file, std::string_view section,
     if (!encodable) return false;
     // Nothing changed (a missing file stays missing): no rewrite.
     if (document.bytes() == before) return true;
-    return detail::replaceFile(target, document.bytes());
+    return automation::SaveFile::replace(target, document.bytes()).empty();
 }
 
 }  // namespace profile

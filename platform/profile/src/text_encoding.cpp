@@ -1,78 +1,12 @@
 #include "text_encoding.h"
 
-#include <algorithm>
-#include <array>
-#include <cstdint>
-
 namespace profile::detail {
 namespace {
 
-// Windows-1252 0x80..0x9F; the five unassigned bytes map to the C1 controls, as Windows does.
-constexpr std::array<char32_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-struct Decoded {
-    char32_t code;
-    std::size_t length;  // 0 when the bytes at the position are not well-formed UTF-8
-};
-
-Decoded decodeAt(std::string_view s, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    if (lead < 0x80) return {lead, 1};
-    std::size_t length = 0;
-    char32_t code = 0;
-    char32_t minimum = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, code = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, code = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, code = lead & 0x07, minimum = 0x10000;
-    } else {
-        return {lead, 0};
-    }
-    if (i + length > s.size()) return {lead, 0};
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(s[i + k]);
-        if ((next & 0xC0) != 0x80) return {lead, 0};
-        code = (code << 6) | (next & 0x3F);
-    }
-    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-    if (code < minimum || code > 0x10FFFF || surrogate) return {lead, 0};
-    return {code, length};
-}
-
 // Lenient: a malformed byte stands for itself, so comparisons stay defined.
-Decoded nextChar(std::string_view s, std::size_t i) {
-    const Decoded d = decodeAt(s, i);
-    return d.length ? d : Decoded{static_cast<unsigned char>(s[i]), 1};
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-std::optional<char> toWindows1252(char32_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
-    const auto* found = std::find(kHighControls.begin(), kHighControls.end(), c);
-    if (found == kHighControls.end()) return std::nullopt;
-    return static_cast<char>(0x80 + (found - kHighControls.begin()));
+automation::Utf8Char nextChar(std::string_view s, std::size_t i) {
+    const automation::Utf8Char d = automation::decodeUtf8(s, i);
+    return d.length ? d : automation::Utf8Char{static_cast<unsigned char>(s[i]), 1};
 }
 
 char32_t foldCase(char32_t c) {
@@ -94,45 +28,12 @@ char32_t foldCase(char32_t c) {
 
 }  // namespace
 
-bool isValidUtf8(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
-        const Decoded d = decodeAt(bytes, i);
-        if (!d.length) return false;
-        i += d.length;
-    }
-    return true;
-}
-
-std::string windows1252ToUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 4);
-    for (const char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        appendUtf8(out, b >= 0x80 && b < 0xA0 ? kHighControls[b - 0x80] : char32_t{b});
-    }
-    return out;
-}
-
-std::optional<std::string> utf8ToWindows1252(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const Decoded d = decodeAt(text, i);
-        if (!d.length) return std::nullopt;
-        const auto byte = toWindows1252(d.code);
-        if (!byte) return std::nullopt;
-        out += *byte;
-        i += d.length;
-    }
-    return out;
-}
-
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < a.size() && j < b.size()) {
-        const Decoded x = nextChar(a, i);
-        const Decoded y = nextChar(b, j);
+        const auto x = nextChar(a, i);
+        const auto y = nextChar(b, j);
         if (foldCase(x.code) != foldCase(y.code)) return false;
         i += x.length;
         j += y.length;

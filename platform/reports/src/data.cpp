@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "ado/types.h"
 #include "automation/convert.h"
 #include "automation/object.h"
 #include "reports/errors.h"
@@ -19,11 +20,11 @@ namespace {
 
 using automation::Variant;
 
-constexpr int adInteger = 3;
-constexpr int adDouble = 5;
-constexpr int adBoolean = 11;
-constexpr int adDBTimeStamp = 135;
-constexpr int adVarWChar = 202;
+using ado::adBoolean;
+using ado::adDBTimeStamp;
+using ado::adDouble;
+using ado::adInteger;
+using ado::adVarWChar;
 
 [[noreturn]] void badRows(std::string_view origin, const std::string& what) {
     fail(errBadRows, "The rows \"" + std::string(origin) + "\" cannot be read: " + what);

@@ -1,8 +1,11 @@
 // The field-definition file that describes a recordset's fields for report design.
-#include <fstream>
+#include <ado/types.h>
+
+#include <string>
 #include <utility>
 
 #include "automation/paths.h"
+#include "automation/save_file.h"
 #include "reports/data.h"
 #include "reports/runtime.h"
 
@@ -10,39 +13,40 @@ namespace reports {
 
 namespace {
 
+// Each type under its name in ado/types.h.
 const std::pair<int, const char*> typeNames[] = {
-    {0, "adEmpty"},
-    {2, "adSmallInt"},
-    {3, "adInteger"},
-    {4, "adSingle"},
-    {5, "adDouble"},
-    {6, "adCurrency"},
-    {7, "adDate"},
-    {8, "adBSTR"},
-    {11, "adBoolean"},
-    {12, "adVariant"},
-    {14, "adDecimal"},
-    {16, "adTinyInt"},
-    {17, "adUnsignedTinyInt"},
-    {18, "adUnsignedSmallInt"},
-    {19, "adUnsignedInt"},
-    {20, "adBigInt"},
-    {21, "adUnsignedBigInt"},
-    {72, "adGUID"},
-    {128, "adBinary"},
-    {129, "adChar"},
-    {130, "adWChar"},
-    {131, "adNumeric"},
-    {133, "adDBDate"},
-    {134, "adDBTime"},
-    {135, "adDBTimeStamp"},
-    {139, "adVarNumeric"},
-    {200, "adVarChar"},
-    {201, "adLongVarChar"},
-    {202, "adVarWChar"},
-    {203, "adLongVarWChar"},
-    {204, "adVarBinary"},
-    {205, "adLongVarBinary"},
+    {ado::adEmpty, "adEmpty"},
+    {ado::adSmallInt, "adSmallInt"},
+    {ado::adInteger, "adInteger"},
+    {ado::adSingle, "adSingle"},
+    {ado::adDouble, "adDouble"},
+    {ado::adCurrency, "adCurrency"},
+    {ado::adDate, "adDate"},
+    {ado::adBSTR, "adBSTR"},
+    {ado::adBoolean, "adBoolean"},
+    {ado::adVariant, "adVariant"},
+    {ado::adDecimal, "adDecimal"},
+    {ado::adTinyInt, "adTinyInt"},
+    {ado::adUnsignedTinyInt, "adUnsignedTinyInt"},
+    {ado::adUnsignedSmallInt, "adUnsignedSmallInt"},
+    {ado::adUnsignedInt, "adUnsignedInt"},
+    {ado::adBigInt, "adBigInt"},
+    {ado::adUnsignedBigInt, "adUnsignedBigInt"},
+    {ado::adGUID, "adGUID"},
+    {ado::adBinary, "adBinary"},
+    {ado::adChar, "adChar"},
+    {ado::adWChar, "adWChar"},
+    {ado::adNumeric, "adNumeric"},
+    {ado::adDBDate, "adDBDate"},
+    {ado::adDBTime, "adDBTime"},
+    {ado::adDBTimeStamp, "adDBTimeStamp"},
+    {ado::adVarNumeric, "adVarNumeric"},
+    {ado::adVarChar, "adVarChar"},
+    {ado::adLongVarChar, "adLongVarChar"},
+    {ado::adVarWChar, "adVarWChar"},
+    {ado::adLongVarWChar, "adLongVarWChar"},
+    {ado::adVarBinary, "adVarBinary"},
+    {ado::adLongVarBinary, "adLongVarBinary"},
 };
 
 std::string typeName(int type) {
@@ -60,11 +64,10 @@ int32_t CreateFieldDefFile(const automation::Variant& recordset, const std::stri
         auto path = automation::nativePath(fileName);
         if (fileName.empty() || (!overwrite && std::filesystem::exists(path))) return 0;
         auto rows = recordsetRows(recordset.asObject());
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        std::string text;
         for (const Column& column : rows->columns())
-            out << column.name << '\t' << typeName(column.type) << '\t' << column.size << "\r\n";
-        out.close();
-        return out ? 1 : 0;
+            text += column.name + '\t' + typeName(column.type) + '\t' + std::to_string(column.size) + "\r\n";
+        return automation::SaveFile::replace(path, text).empty() ? 1 : 0;
     } catch (const automation::ComError&) {
         return 0;
     }

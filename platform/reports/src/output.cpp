@@ -1,5 +1,6 @@
 #include "reports/output.h"
 
+#include <QBuffer>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -7,6 +8,7 @@
 #include <map>
 
 #include "automation/convert.h"
+#include "automation/save_file.h"
 #include "binding.h"
 #include "reports/errors.h"
 #include "reports/painter.h"
@@ -46,17 +48,31 @@ void paintPages(QPagedPaintDevice& device, QPainter& painter, const Layout& layo
     }
 }
 
+[[noreturn]] void cannotWritePdf(const std::filesystem::path& file) {
+    fail(errExportFailed, "The PDF file \"" + file.string() + "\" cannot be written");
+}
+
+// The document is made in memory and saved whole: a failed export leaves the old file.
 void writePdfPages(const Layout& layout, const std::filesystem::path& file, const std::vector<int>& pages) {
-    QPdfWriter pdf(QString::fromStdString(file.string()));
-    pdf.setResolution(1440);
-    pdf.setPageLayout(pageLayout(layout.report().page));
-    pdf.setTitle(QString::fromStdString(layout.report().title));
-    pdf.setCreator(QStringLiteral("Lumarck"));
-    QPainter painter;
-    if (!painter.begin(&pdf))
-        fail(errExportFailed, "The PDF file \"" + file.string() + "\" cannot be written");
-    paintPages(pdf, painter, layout, pages, pdf.resolution());
-    if (!painter.end()) fail(errExportFailed, "The PDF file \"" + file.string() + "\" cannot be written");
+    automation::SaveFile saved(file);
+    if (!saved.error().empty()) cannotWritePdf(file);
+    QBuffer document;
+    document.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&document);
+        pdf.setResolution(1440);
+        pdf.setPageLayout(pageLayout(layout.report().page));
+        pdf.setTitle(QString::fromStdString(layout.report().title));
+        pdf.setCreator(QStringLiteral("Lumarck"));
+        QPainter painter;
+        if (!painter.begin(&pdf)) cannotWritePdf(file);
+        paintPages(pdf, painter, layout, pages, pdf.resolution());
+        if (!painter.end()) cannotWritePdf(file);
+    }
+    const QByteArray& bytes = document.data();
+    if (!saved.write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) ||
+        !saved.commit())
+        cannotWritePdf(file);
 }
 
 std::vector<int> allPages(const Layout& layout) {

@@ -5,9 +5,9 @@
 
 #include "automation/channel/client.h"
 #include "automation/channel/errors.h"
+#include "automation/file_lock.h"
 #include "client_connection.h"
 #include "deadline.h"
-#include "file_lock.h"
 #include "peer.h"
 #include "runtime_folder.h"
 #include "socket.h"
@@ -35,8 +35,9 @@ std::shared_ptr<ClientConnection> connectOrStart(const RegistryEntry& entry) {
     const auto socket = socketPath(name);
     const auto timeout = callTimeout();
     const Deadline deadline = Deadline::after(timeout);
-    const auto lock = FileLock::acquire(lockPath(name), deadline);
-    if (!lock) raise(errServerExecFailure, "Server execution failed: the start of " + name + " stayed locked");
+    const auto lock = FileLock::acquireUntil(lockPath(name), deadline.at(), FileLock::Access::Private);
+    if (!lock)
+        raise(errServerExecFailure, "Server execution failed: the start of " + name + " stayed locked");
     UniqueFd fd = connectTo(socket);
     if (!fd) {
         startServer(entry.path, name, deadline);

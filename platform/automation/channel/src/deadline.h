@@ -14,6 +14,8 @@ public:
 
     bool bounded() const { return at_.has_value(); }
     bool passed() const { return at_ && Clock::now() >= *at_; }
+    // The time itself; the far future when unbounded.
+    Clock::time_point at() const { return at_.value_or(Clock::time_point::max()); }
     // The wait left for poll(): -1 when unbounded, rounded up so a wait never ends early.
     int pollTimeout() const;
 

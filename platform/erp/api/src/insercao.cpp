@@ -2,6 +2,7 @@
 
 #include <ado/connection.h>
 #include <ado/recordset.h>
+#include <ado/transaction.h>
 #include <automation/convert.h>
 #include <erp/colunas.h>
 #include <erp/documentos_bd.h>
@@ -153,12 +154,12 @@ ChaveDocumento inserir(ado::Connection& bd, const Pedido& pedido) {
         origens.juntar(*l);
     }
 
-    Transacao transacao(bd);
+    ado::Transaction transacao(bd, ado::Transaction::Trace::Shown);
     escreverCabecalho(e, acumulador.totais());
     const auto& itens = pedido.documento.linhas().itens();
     for (std::size_t i = 0; i < itens.size(); ++i) escreverLinha(e, *itens[i], porLinha[i]);
     marcarOrigens(e, origens);
-    transacao.confirmar();
+    transacao.commit();
     return e.chave;
 }
 

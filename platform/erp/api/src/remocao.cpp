@@ -2,6 +2,7 @@
 
 #include <ado/connection.h>
 #include <ado/recordset.h>
+#include <ado/transaction.h>
 #include <erp/colunas.h>
 #include <erp/documentos_bd.h>
 
@@ -52,7 +53,7 @@ bool removerDocumento(LigacaoApi& ligacao, const ChaveDocumento& chave) {
     auto& bd = ligacao.bd();
     const std::string cab = consultas::condicao(chave, consultas::kChaveCab);
     const std::string lin = consultas::condicao(chave, consultas::kChaveLin);
-    Transacao transacao(bd);
+    ado::Transaction transacao(bd, ado::Transaction::Trace::Shown);
     long removidos = 0;
     bd.execute("DELETE FROM DOCGCCAB WHERE " + cab, &removidos);
     if (removidos == 0) return false;
@@ -61,7 +62,7 @@ bool removerDocumento(LigacaoApi& ligacao, const ChaveDocumento& chave) {
     consultas::executar(bd, "DELETE FROM U_ZUL_VNDCAB WHERE " + cab);
     consultas::executar(bd, "DELETE FROM DOCGCLIN WHERE " + lin);
     for (const auto& o : origens) desmarcar(bd, o);
-    transacao.confirmar();
+    transacao.commit();
     return true;
 }
 

@@ -21,18 +21,4 @@ std::shared_ptr<DocumentoErp> carregarDocumento(ado::Connection& ligacao, const 
 // document cannot change (errChaveAlterada).
 void gravarDocumento(ado::Connection& ligacao, DocumentoErp& documento);
 
-// A transaction on the connection, rolled back unless confirmed.
-class Transacao {
-public:
-    explicit Transacao(ado::Connection& ligacao);
-    ~Transacao();
-    Transacao(const Transacao&) = delete;
-    Transacao& operator=(const Transacao&) = delete;
-    void confirmar();
-
-private:
-    ado::Connection& ligacao_;
-    bool aberta_ = true;
-};
-
 }  // namespace erp

@@ -11,8 +11,7 @@ class Connection;
 
 namespace erp {
 
-// $OSTRELIM_SHARED_DIR (by default $XDG_DATA_HOME/ostrelim, XDG_DATA_HOME by default
-// ~/.local/share) followed by "marvolt".
+// The maker's shared data folder followed by "marvolt" (automation::companyFolder).
 std::filesystem::path pastaEmpresas();
 
 // "<folder>/PELTA.<code>"; a code holding "/", "\" or ".." raises 5.

@@ -5,8 +5,7 @@
 
 namespace maker {
 
-// The maker's shared data folder: $OSTRELIM_SHARED_DIR, else $XDG_DATA_HOME/ostrelim (XDG_DATA_HOME
-// defaulting to ~/.local/share).
+// The maker's shared data folder (automation::sharedDataDir).
 class OstrelimPastas : public automation::Dispatchable<OstrelimPastas> {
 public:
     static const automation::MemberTable<OstrelimPastas>& members();
