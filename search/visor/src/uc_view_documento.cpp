@@ -122,7 +122,8 @@ std::int32_t inteiro(const Variant& v, std::int32_t outro) {
 }
 
 QLabel* valorTotal(QWidget& pai, const char* nome, int top) {
-    auto* l = visor::rotulo(pai, "", 1440, top, 1450, nome);
+    auto* l = visor::rotulo(pai, "", 1860, top, 1080, nome);
+    l->raise();
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont f = l->font();
     f.setBold(true);
@@ -140,15 +141,15 @@ ucViewDocumento::ucViewDocumento(QWidget* parent) : QWidget(parent) {
 
     grpbxDocId_ = visor::grupo(self, "grpbxDocId", 45, 0, 11640, 1410);
     QWidget& id = *grpbxDocId_;
-    rotulo(id, "Setor", 120, 180, 900);
-    txtSector_ = caixa(id, "txtSector", 1080, 180, 1200);
-    lblSector_ = rotulo(id, "", 2400, 180, 4200, "lblSector");
-    rotulo(id, "Documento", 120, 540, 900);
-    txtTpDoc_ = caixa(id, "txtTpDoc", 1080, 540, 1200);
-    lblTpDoc_ = rotulo(id, "", 2400, 540, 4200, "lblTpDoc");
-    rotulo(id, "Série", 120, 900, 900);
-    txtSerie_ = caixa(id, "txtSerie", 1080, 900, 1200);
-    lblSerie_ = rotulo(id, "", 2400, 900, 4200, "lblSerie");
+    rotulo(id, "Setor", 120, 180, 1020);
+    txtSector_ = caixa(id, "txtSector", 1200, 180, 1200);
+    lblSector_ = rotulo(id, "", 2520, 180, 4200, "lblSector");
+    rotulo(id, "Documento", 120, 540, 1020);
+    txtTpDoc_ = caixa(id, "txtTpDoc", 1200, 540, 1200);
+    lblTpDoc_ = rotulo(id, "", 2520, 540, 4200, "lblTpDoc");
+    rotulo(id, "Série", 120, 900, 1020);
+    txtSerie_ = caixa(id, "txtSerie", 1200, 900, 1200);
+    lblSerie_ = rotulo(id, "", 2520, 900, 4200, "lblSerie");
     rotulo(id, "Data", 7000, 180, 900);
     txtDataDoc_ = caixa(id, "txtDataDoc", 7920, 180, 2400);
     rotulo(id, "Número", 7000, 540, 900);
@@ -164,16 +165,16 @@ ucViewDocumento::ucViewDocumento(QWidget* parent) : QWidget(parent) {
 
     grpbxCabecalho_ = visor::grupo(self, "grpbxCabecalho", 45, 1290, 11640, 2130);
     QWidget& cab = *grpbxCabecalho_;
-    lblTerceiro_ = rotulo(cab, "Terceiro", 120, 180, 900, "lblTerceiro");
-    txtTerceiro_ = caixa(cab, "txtTerceiro", 1080, 180, 1500);
-    rotulo(cab, "NIF", 120, 540, 900);
-    txtNIF_ = caixa(cab, "txtNIF", 1080, 540, 1500);
-    rotulo(cab, "Moeda", 120, 900, 900);
-    txtMoeda_ = caixa(cab, "txtMoeda", 1080, 900, 1500);
-    rotulo(cab, "Desconto", 120, 1260, 900);
-    txtDesconto_ = caixa(cab, "txtDesconto", 1080, 1260, 1500);
-    rotulo(cab, "Processo", 120, 1620, 900);
-    txtProcesso_ = caixa(cab, "txtProcesso", 1080, 1620, 1500);
+    lblTerceiro_ = rotulo(cab, "Terceiro", 120, 180, 1020, "lblTerceiro");
+    txtTerceiro_ = caixa(cab, "txtTerceiro", 1200, 180, 1400);
+    rotulo(cab, "NIF", 120, 540, 1020);
+    txtNIF_ = caixa(cab, "txtNIF", 1200, 540, 1400);
+    rotulo(cab, "Moeda", 120, 900, 1020);
+    txtMoeda_ = caixa(cab, "txtMoeda", 1200, 900, 1400);
+    rotulo(cab, "Desconto", 120, 1260, 1020);
+    txtDesconto_ = caixa(cab, "txtDesconto", 1200, 1260, 1400);
+    rotulo(cab, "Processo", 120, 1620, 1020);
+    txtProcesso_ = caixa(cab, "txtProcesso", 1200, 1620, 1400);
     rotulo(cab, "Suj.Passivo", 2760, 180, 1000);
     txtSujPassivo_ = caixa(cab, "txtSujPassivo", 3780, 180, 1200);
     rotulo(cab, "V/Número", 2760, 540, 1000);
@@ -201,7 +202,7 @@ ucViewDocumento::ucViewDocumento(QWidget* parent) : QWidget(parent) {
                                               "lblDescLinha",  "lblDescCabecalho", "lblIVA"};
     for (std::size_t i = 0; i < totais.size(); ++i) {
         const int top = 150 + static_cast<int>(i) * 380;
-        rotulo(tot, totais[i].first, 120, top, 1500);
+        rotulo(tot, totais[i].first, 120, top, 1740);
         *totais[i].second = valorTotal(tot, nomes[i], top);
     }
     grpbxTotal_ = visor::grupo(self, "grpbxTotal", 11700, 2910, 3030, 510);

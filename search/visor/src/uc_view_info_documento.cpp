@@ -38,32 +38,32 @@ struct Caixa {
 };
 
 constexpr int kT = 120;    // captions of the left column
-constexpr int kB = 2160;   // boxes of the left column
-constexpr int kT2 = 4000;  // captions on the same line, right
-constexpr int kB2 = 5400;
+constexpr int kB = 2640;   // boxes of the left column
+constexpr int kT2 = 4140;  // captions on the same line, right
+constexpr int kB2 = 5700;
 
 const std::array<Caixa, 16> kGeral = {{
     {"Modo de expedição", "txtModoExpedicao", "EXPEDIR", 0, kT, kB, 1200},
     {"Meio de transporte", "txtMeioTransporte", "TRANSP", 1, kT, kB, 3000},
-    {"Matrícula da viatura", "txtMatViat", "MATRICUL", 2, kT, kB, 1500},
+    {"Matrícula da viatura", "txtMatViat", "MATRICUL", 2, kT, kB, 1400},
     {"Reboque", "txtMatReboque", "MATRICULREBOQ", 2, kT2, kB2, 1500},
     {"Onde enviar documento", "txtOndeEnvDoc", "ONDEENV", 3, kT, kB, 1200},
     {"Onde cobrar", "txtOndeCobr", "ONDCOBR", 4, kT, kB, 1200},
     {"Onde entregar mercadoria", "txtOndeEntMerc", "ONDEENTR", 5, kT, kB, 1200},
-    {"Morada de descarga", "txtMoradaDesc", "MORADADSG", 6, kT, kB, 5800},
+    {"Morada de descarga", "txtMoradaDesc", "MORADADSG", 6, kT, kB, 5300},
     {"Localidade de descarga", "txtLocalDesc", "LOCALDSG", 7, kT, kB, 3000},
     {"Código postal de descarga", "txtCodPostDesc", "CDPOSTDSG", 8, kT, kB, 1200},
     {"País de descarga", "txtPaisDesc", "PAISDSG", 9, kT, kB, 1200},
-    {"Data de descarga", "txtDataDesc", "DATADES", 10, kT, kB, 1500},
+    {"Data de descarga", "txtDataDesc", "DATADES", 10, kT, kB, 1400},
     {"Hora descarga", "txtHoraDesc", "HORADES", 10, kT2, kB2, 900},
-    {"Local de carga", "txtLocalCarga", "LOCALCG", 11, kT, kB, 5800},
-    {"Data de carga", "txtDataCarga", "DTCARGA", 12, kT, kB, 1500},
+    {"Local de carga", "txtLocalCarga", "LOCALCG", 11, kT, kB, 5300},
+    {"Data de carga", "txtDataCarga", "DTCARGA", 12, kT, kB, 1400},
     {"Hora de Carga", "txtHoraCarga", "HORA", 12, kT2, kB2, 900},
 }};
 
 // "Data para conversão" has no column: it stays empty.
 const std::array<Caixa, 10> kControlo = {{
-    {"Peso bruto", "txtPesoBruto", "PESOTOT", 0, kT, kB, 1500},
+    {"Peso bruto", "txtPesoBruto", "PESOTOT", 0, kT, kB, 1400},
     {"Peso liquido", "txtPesoLiq", "PESOLIQ", 0, kT2, kB2, 1500},
     {"Volume total", "txtVolTotal", "VOLTOT", 1, kT, kB, 1500},
     {"Data de vencimento", "txtDataVenc", "DTVENC", 2, kT, kB, 1500},
@@ -72,7 +72,7 @@ const std::array<Caixa, 10> kControlo = {{
     {"Data para conversão", "txtDataConv", nullptr, 5, kT, kB, 1500},
     {"Data contabilidade", "txtDataCtb", "DATALANC", 6, kT, kB, 1500},
     {"Documento retificado", "txtDocRetificado", "REFERENCE", 7, kT, kB, 4000},
-    {"Motivo crédito", "txtMotivoCred", "REASON", 8, kT, kB, 5800},
+    {"Motivo crédito", "txtMotivoCred", "REASON", 8, kT, kB, 5000},
 }};
 
 // The creation and last-change columns, one caption per line.
@@ -104,12 +104,12 @@ ucViewInfoDocumento::ucViewInfoDocumento(QWidget* parent) : QWidget(parent) {
     grpbxInfoGeral_ = visor::grupo(*this, "grpbxInfoGeral", 5, 0, 8130, 5250);
     criarCaixas(*grpbxInfoGeral_, kGeral.data(), kGeral.data() + kGeral.size());
     const int descricaoLeft = kB + 1300;
-    visor::rotulo(*grpbxInfoGeral_, "", descricaoLeft, linha(0), 4500, "lblModoExpedicao");
-    visor::rotulo(*grpbxInfoGeral_, "", descricaoLeft, linha(3), 4500, "lblOndEnvDoc");
-    visor::rotulo(*grpbxInfoGeral_, "", descricaoLeft, linha(4), 4500, "lblOndCobrar");
-    visor::rotulo(*grpbxInfoGeral_, "", descricaoLeft, linha(5), 4500, "lblOndEntMerc");
-    visor::rotulo(*grpbxInfoGeral_, "", descricaoLeft, linha(8), 4500, "lblCodPostDesc");
-    visor::rotulo(*grpbxInfoGeral_, "", descricaoLeft, linha(9), 4500, "lblPaisDesc");
+    visor::rotulo(*grpbxInfoGeral_, "", descricaoLeft, linha(0), 4100, "lblModoExpedicao");
+    visor::rotulo(*grpbxInfoGeral_, "", descricaoLeft, linha(3), 4100, "lblOndEnvDoc");
+    visor::rotulo(*grpbxInfoGeral_, "", descricaoLeft, linha(4), 4100, "lblOndCobrar");
+    visor::rotulo(*grpbxInfoGeral_, "", descricaoLeft, linha(5), 4100, "lblOndEntMerc");
+    visor::rotulo(*grpbxInfoGeral_, "", descricaoLeft, linha(8), 4100, "lblCodPostDesc");
+    visor::rotulo(*grpbxInfoGeral_, "", descricaoLeft, linha(9), 4100, "lblPaisDesc");
 
     grpbxInfoControl_ = visor::grupo(*this, "grpbxInfoControl", 8120, 5, 8310, 5250);
     criarCaixas(*grpbxInfoControl_, kControlo.data(), kControlo.data() + kControlo.size());
