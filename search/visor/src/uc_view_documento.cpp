@@ -7,6 +7,9 @@
 #include <QMenu>
 #include <QTreeView>
 #include <array>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 #include <algorithm>
 
 #include "automation/com_error.h"
@@ -338,6 +341,24 @@ void ucViewDocumento::pReportResultBuild() {
     }
 }
 
+// The extension values of each line number, read once per fill: the first extension row of a number
+// is the one a filter on it would reach.
+struct ucViewDocumento::ExtensaoPorLinha {
+    std::unordered_map<std::int32_t, std::vector<Variant>> valores;
+
+    explicit ExtensaoPorLinha(ado::Recordset& extensao) {
+        for (extensao.moveFirst(); !extensao.eof(); extensao.moveNext()) {
+            const Variant numero = extensao.value("NUMLINHA");
+            if (numero.isNull() || numero.isEmpty() || !automation::IsNumeric(numero)) continue;
+            auto [onde, novo] = valores.try_emplace(automation::CLng(numero));
+            if (!novo) continue;
+            for (std::size_t i = kColunasBase; i < kColunas.size(); ++i)
+                onde->second.push_back(itemDaExtensao(extensao, static_cast<int>(i)));
+        }
+        extensao.moveFirst();
+    }
+};
+
 void ucViewDocumento::pReportResultPopulate() {
     auto& g = *wndReportResult_;
     try {
@@ -347,31 +368,28 @@ void ucViewDocumento::pReportResultPopulate() {
         }
         // From the first line whatever an earlier refresh left: the same recordset shows the same lines.
         rsLinhas->moveFirst();
-        const bool comExtensao = visor::temLinhas(rsLinhasExtensao);
-        for (; !rsLinhas->eof(); rsLinhas->moveNext()) acrescentarLinha(*rsLinhas, comExtensao);
+        std::optional<ExtensaoPorLinha> extensao;
+        if (visor::temLinhas(rsLinhasExtensao)) extensao.emplace(*rsLinhasExtensao);
+        for (; !rsLinhas->eof(); rsLinhas->moveNext()) acrescentarLinha(*rsLinhas, extensao ? &*extensao : nullptr);
         g.populate();
     } catch (const automation::ComError& e) {
-        if (rsLinhasExtensao) rsLinhasExtensao->setFilter("");
         forms::MsgBox(e.description(), forms::vbExclamation, "Report Populate");
     }
 }
 
-void ucViewDocumento::acrescentarLinha(ado::Recordset& linhas, bool comExtensao) {
+void ucViewDocumento::acrescentarLinha(ado::Recordset& linhas, const ExtensaoPorLinha* extensao) {
     auto& registo = wndReportResult_->records().add();
     for (int i = 0; i < kColunasBase; ++i) registo.addItem(itemDaLinha(linhas, i));
-    if (!comExtensao) {
+    if (!extensao) {
         for (std::size_t i = kColunasBase; i < kColunas.size(); ++i) registo.addItem(Variant(std::string()));
         return;
     }
-    // A line without a number has no extension row to find.
+    // A line without a number, or without an extension row, shows empty extension cells.
     const Variant numero = linhas.value("NUMLINHA");
     if (numero.isNull() || numero.isEmpty() || !automation::IsNumeric(numero)) return;
-    auto& extensao = *rsLinhasExtensao;
-    extensao.setFilter("NUMLINHA=" + std::to_string(automation::CLng(numero)));
-    if (extensao.recordCount() > 0)
-        for (std::size_t i = kColunasBase; i < kColunas.size(); ++i)
-            registo.addItem(itemDaExtensao(extensao, static_cast<int>(i)));
-    extensao.setFilter("");
+    const auto valores = extensao->valores.find(automation::CLng(numero));
+    if (valores == extensao->valores.end()) return;
+    for (const auto& v : valores->second) registo.addItem(v);
 }
 
 void ucViewDocumento::aoDesenharLinha(automation::Args& args) {

@@ -55,7 +55,8 @@ private:
     void preencherTotais(ado::Recordset& cab);
     void pReportResultBuild();
     void pReportResultPopulate();
-    void acrescentarLinha(ado::Recordset& linhas, bool comExtensao);
+    struct ExtensaoPorLinha;
+    void acrescentarLinha(ado::Recordset& linhas, const ExtensaoPorLinha* extensao);
     void aoDesenharLinha(automation::Args& args);
     void abrirMenuColunas(automation::Args& args);
     void dispor();
