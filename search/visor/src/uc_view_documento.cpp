@@ -321,24 +321,49 @@ void ucViewDocumento::pReportResultBuild() {
     auto& g = *wndReportResult_;
     try {
         g.records().removeAll();
-        g.columns().removeAll();
         g.paintManager().setCaptionFont("Segoe UI", 9);
         g.paintManager().setTextFont("Verdana", 8);
         g.paintManager().setNoItemsText(std::string(kDocumentoSemLinhas));
         const std::size_t colunas = visor::temLinhas(rsLinhasExtensao) ? kColunas.size() : kColunasBase;
-        for (std::size_t i = 0; i < colunas; ++i) {
-            const auto& c = kColunas[i];
-            auto& coluna = g.columns().add(static_cast<int>(i), c.titulo, c.largura, true);
-            coluna.setVisible(c.visivel);
-            coluna.setAlignment(c.celula);
-            coluna.setHeaderAlignment(c.cabecalho);
-            coluna.setEditable(false);
-        }
+        if (!repor(colunas)) criarColunas(colunas);
         g.populate();
         g.setVisible(true);
     } catch (const automation::ComError& e) {
         forms::MsgBox(e.description(), forms::vbExclamation, "pReportResultBuild");
     }
+}
+
+void ucViewDocumento::criarColunas(std::size_t colunas) {
+    auto& g = *wndReportResult_;
+    g.columns().removeAll();
+    for (std::size_t i = 0; i < colunas; ++i) {
+        const auto& c = kColunas[i];
+        auto& coluna = g.columns().add(static_cast<int>(i), c.titulo, c.largura, true);
+        coluna.setVisible(c.visivel);
+        coluna.setAlignment(c.celula);
+        coluna.setHeaderAlignment(c.cabecalho);
+        coluna.setEditable(false);
+    }
+    g.sortOrder().clear();
+    g.groupsOrder().clear();
+    layoutInicial_ = g.layoutText();
+}
+
+// The same columns put back as the table has them (order, widths, visibility, no sort or grouping)
+// cost far less than new ones, which the header measures again one by one.
+bool ucViewDocumento::repor(std::size_t colunas) {
+    auto& g = *wndReportResult_;
+    if (layoutInicial_.empty() || static_cast<std::size_t>(g.columns().count()) != colunas) return false;
+    for (std::size_t i = 0; i < colunas; ++i) {
+        auto& coluna = g.columns().at(static_cast<int>(i));
+        const auto& c = kColunas[i];
+        if (coluna.itemIndex() != static_cast<int>(i) || coluna.caption() != c.titulo) return false;
+        if (!coluna.resizable()) coluna.setResizable(true);
+        if (coluna.alignment() != c.celula) coluna.setAlignment(c.celula);
+        if (coluna.headerAlignment() != c.cabecalho) coluna.setHeaderAlignment(c.cabecalho);
+    }
+    if (g.layoutText() != layoutInicial_) return g.setLayoutText(layoutInicial_);
+    return true;
 }
 
 // The extension values of each line number, read once per fill: the first extension row of a number

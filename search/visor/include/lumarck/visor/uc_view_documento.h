@@ -55,6 +55,8 @@ private:
     void preencherTotais(ado::Recordset& cab);
     void pReportResultBuild();
     void pReportResultPopulate();
+    void criarColunas(std::size_t colunas);
+    bool repor(std::size_t colunas);
     struct ExtensaoPorLinha;
     void acrescentarLinha(ado::Recordset& linhas, const ExtensaoPorLinha* extensao);
     void aoDesenharLinha(automation::Args& args);
@@ -76,6 +78,7 @@ private:
     QLabel* lblTotal_;
     controls::ReportControl* wndReportResult_ = nullptr;
     QPointer<QWidget> seletor_;
+    std::string layoutInicial_;  // the column table's layout, as the grid writes it
     automation::Connection eventos_;
 };
 
