@@ -40,13 +40,17 @@ QPlainTextEdit* caixaVariasLinhas(QWidget& pai, const char* nome, int left, int 
     return c;
 }
 
+// A box that already shows the text is left alone: paging keeps many of them as they were.
 void mostrar(QLineEdit& caixa, std::string_view texto) {
-    caixa.setText(QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size())));
+    const QString novo = QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()));
+    if (caixa.text() == novo) return;
+    caixa.setText(novo);
     caixa.setCursorPosition(0);
 }
 
 void mostrar(QLabel& rotulo, std::string_view texto) {
-    rotulo.setText(QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size())));
+    const QString novo = QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()));
+    if (rotulo.text() != novo) rotulo.setText(novo);
 }
 
 }  // namespace lumarck::visor

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "automation/com_error.h"
+#include "ado/field.h"
 #include "automation/convert.h"
 #include "controls/field_chooser.h"
 #include "controls/geometry.h"
@@ -94,10 +95,19 @@ std::string tipoLinha(const Variant& tipo) {
 }
 
 // Item `i` of a line (0 to 13) as the column table gives it.
-Variant itemDaLinha(ado::Recordset& linhas, int i) {
-    const auto& coluna = kColunas[static_cast<std::size_t>(i)];
-    if (!coluna.origem) return Variant(std::string());
-    const Variant v = linhas.value(coluna.origem);
+// The fields of a recordset that the items read, found by name once per fill; null for a column
+// always empty.
+template <std::size_t N>
+std::array<std::shared_ptr<ado::Field>, N> camposDe(ado::Recordset& rs, std::size_t primeiro) {
+    std::array<std::shared_ptr<ado::Field>, N> campos;
+    for (std::size_t i = 0; i < N; ++i)
+        if (const char* origem = kColunas[primeiro + i].origem) campos[i] = rs.field(origem);
+    return campos;
+}
+
+Variant itemDaLinha(const std::shared_ptr<ado::Field>& campo, int i) {
+    if (!campo) return Variant(std::string());
+    const Variant v = campo->value();
     switch (i) {
         case 1: return Variant(tipoLinha(v));
         case 5: return v.isNull() ? Variant(std::string()) : v;
@@ -110,10 +120,9 @@ Variant itemDaLinha(ado::Recordset& linhas, int i) {
     }
 }
 
-Variant itemDaExtensao(ado::Recordset& extensao, int i) {
-    const auto& coluna = kColunas[static_cast<std::size_t>(i)];
-    if (!coluna.origem) return Variant(std::string());
-    const Variant v = extensao.value(coluna.origem);
+Variant itemDaExtensao(const std::shared_ptr<ado::Field>& campo, int i) {
+    if (!campo) return Variant(std::string());
+    const Variant v = campo->value();
     if (i == 22 && v.isNull()) return Variant(std::string());
     return v;
 }
@@ -366,19 +375,27 @@ bool ucViewDocumento::repor(std::size_t colunas) {
     return true;
 }
 
+struct ucViewDocumento::Linha {
+    std::array<std::shared_ptr<ado::Field>, kColunasBase> campos;
+    std::shared_ptr<ado::Field> numero;
+};
+
 // The extension values of each line number, read once per fill: the first extension row of a number
 // is the one a filter on it would reach.
 struct ucViewDocumento::ExtensaoPorLinha {
     std::unordered_map<std::int32_t, std::vector<Variant>> valores;
 
     explicit ExtensaoPorLinha(ado::Recordset& extensao) {
+        const auto campos = camposDe<kColunas.size() - kColunasBase>(extensao, kColunasBase);
+        const auto numeroLinha = extensao.field("NUMLINHA");
         for (extensao.moveFirst(); !extensao.eof(); extensao.moveNext()) {
-            const Variant numero = extensao.value("NUMLINHA");
+            const Variant numero = numeroLinha->value();
             if (numero.isNull() || numero.isEmpty() || !automation::IsNumeric(numero)) continue;
             auto [onde, novo] = valores.try_emplace(automation::CLng(numero));
             if (!novo) continue;
-            for (std::size_t i = kColunasBase; i < kColunas.size(); ++i)
-                onde->second.push_back(itemDaExtensao(extensao, static_cast<int>(i)));
+            onde->second.reserve(campos.size());
+            for (std::size_t i = 0; i < campos.size(); ++i)
+                onde->second.push_back(itemDaExtensao(campos[i], static_cast<int>(kColunasBase + i)));
         }
         extensao.moveFirst();
     }
@@ -395,22 +412,24 @@ void ucViewDocumento::pReportResultPopulate() {
         rsLinhas->moveFirst();
         std::optional<ExtensaoPorLinha> extensao;
         if (visor::temLinhas(rsLinhasExtensao)) extensao.emplace(*rsLinhasExtensao);
-        for (; !rsLinhas->eof(); rsLinhas->moveNext()) acrescentarLinha(*rsLinhas, extensao ? &*extensao : nullptr);
+        const Linha linha{camposDe<kColunasBase>(*rsLinhas, 0), rsLinhas->field("NUMLINHA")};
+        for (; !rsLinhas->eof(); rsLinhas->moveNext()) acrescentarLinha(linha, extensao ? &*extensao : nullptr);
         g.populate();
     } catch (const automation::ComError& e) {
         forms::MsgBox(e.description(), forms::vbExclamation, "Report Populate");
     }
 }
 
-void ucViewDocumento::acrescentarLinha(ado::Recordset& linhas, const ExtensaoPorLinha* extensao) {
+void ucViewDocumento::acrescentarLinha(const Linha& linha, const ExtensaoPorLinha* extensao) {
     auto& registo = wndReportResult_->records().add();
-    for (int i = 0; i < kColunasBase; ++i) registo.addItem(itemDaLinha(linhas, i));
+    for (int i = 0; i < kColunasBase; ++i)
+        registo.addItem(itemDaLinha(linha.campos[static_cast<std::size_t>(i)], i));
     if (!extensao) {
         for (std::size_t i = kColunasBase; i < kColunas.size(); ++i) registo.addItem(Variant(std::string()));
         return;
     }
     // A line without a number, or without an extension row, shows empty extension cells.
-    const Variant numero = linhas.value("NUMLINHA");
+    const Variant numero = linha.numero->value();
     if (numero.isNull() || numero.isEmpty() || !automation::IsNumeric(numero)) return;
     const auto valores = extensao->valores.find(automation::CLng(numero));
     if (valores == extensao->valores.end()) return;

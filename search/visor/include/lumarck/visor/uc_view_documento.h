@@ -57,8 +57,9 @@ private:
     void pReportResultPopulate();
     void criarColunas(std::size_t colunas);
     bool repor(std::size_t colunas);
+    struct Linha;
     struct ExtensaoPorLinha;
-    void acrescentarLinha(ado::Recordset& linhas, const ExtensaoPorLinha* extensao);
+    void acrescentarLinha(const Linha& linha, const ExtensaoPorLinha* extensao);
     void aoDesenharLinha(automation::Args& args);
     void abrirMenuColunas(automation::Args& args);
     void dispor();
