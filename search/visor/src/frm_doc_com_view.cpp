@@ -103,8 +103,12 @@ void FrmDocComView::onLoad() {
     RepositionSelectedTab();
 }
 
+// Loaded again, the window shows no document until the next one: no layout is stored for its
+// empty grid.
 void FrmDocComView::onUnload(bool&) {
     tabMudou_.disconnect();
+    area_ = -1;
+    cabecalho_ = linhas_ = cabecalhoExtensao_ = linhasExtensao_ = nullptr;
     tabControl_ = nullptr;
     ucViewDocumento_ = nullptr;
     ucViewInfoDocumento_ = nullptr;

@@ -342,10 +342,16 @@ TEST_F(FrmDocComViewTest, AWindowCloseRequestStoresAndUnloads) {
     v.window().close();
     EXPECT_FALSE(v.isLoaded());
     EXPECT_NE(lerChave("Janela Consulta", "ColunasVendas"), "");
-    // Loaded again, its pages are new and empty; the settings it was given stay.
+    // Loaded again, its pages are new and empty; the settings it was given stay, and closing it
+    // before a document is shown stores no layout.
+    const std::string guardado = lerChave("Janela Consulta", "ColunasVendas");
     v.show();
     EXPECT_EQ(texto("txtTerceiro"), "");
     EXPECT_EQ(v.settings(), settings);
+    EXPECT_EQ(v.area(), -1);
+    clicar("cmdSair");
+    EXPECT_EQ(lerChave("Janela Consulta", "ColunasVendas"), guardado);
+    v.show();
     v.ViewDocumento(chave("ENC", 1));
     EXPECT_FALSE(v.paginaDocumento().grelha().columns().at(6).visible());
 }
