@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "automation/com_error.h"
+#include "automation/convert.h"
 #include "automation/paths.h"
 #include "controls/geometry.h"
 #include "controls/prop_exchange.h"
@@ -20,6 +21,7 @@
 #include "lumarck/search/grelha_criterios.h"
 #include "lumarck/search/lista_resultados.h"
 #include "lumarck/search/uc_pesq_entre.h"
+#include "lumarck/visor/frm_doc_com_view.h"
 
 namespace lumarck {
 namespace {
@@ -86,6 +88,7 @@ void noEcra(std::int32_t& inicio, std::int32_t& tamanho, int ecra) {
 FrmDocComSearch::FrmDocComSearch() : Form("FrmDocComSearch", std::string(kCaption)), settings_(std::make_shared<Settings>()) {}
 
 FrmDocComSearch::~FrmDocComSearch() {
+    resultadoEventos_.disconnect();
     editorConfirmado_.disconnect();
     criterios_.reset();
     resultados_.reset();
@@ -126,6 +129,11 @@ void FrmDocComSearch::build(QWidget& janela) {
 
     criterios_ = std::make_unique<pesquisa::GrelhaCriterios>(*wndReport_);
     resultados_ = std::make_unique<pesquisa::ListaResultados>(*wndReportResult_);
+    // A chosen result opens in the viewer; errors of the Enter key's handler are ignored.
+    resultadoEventos_ = wndReportResult_->events().connect([this](std::string_view evento, automation::Args& args) {
+        if (evento == "SelectionChanged" || evento == "RowDblClick") pDocumentoAbrir();
+        else if (evento == "KeyDown" && automation::CLng(args[0]) == 13) pDocumentoAbrir();
+    });
     QObject::connect(cmdSeach_, &QPushButton::clicked, &janela, [this] { pesquisar(); });
     QObject::connect(cmdTerminar_, &QPushButton::clicked, &janela, [this] { terminar(); });
     // The form never shows the editor; were it shown, its confirmation would write the range.
@@ -142,6 +150,7 @@ void FrmDocComSearch::build(QWidget& janela) {
 
 void FrmDocComSearch::onUnload(bool&) {
     posicaoFinal_ = posicaoNormal();
+    resultadoEventos_.disconnect();
     editorConfirmado_.disconnect();
     criterios_.reset();
     resultados_.reset();
@@ -264,9 +273,53 @@ void FrmDocComSearch::onQueryUnload(bool&, forms::UnloadMode mode) {
 }
 
 void FrmDocComSearch::fechar() {
+    fecharViewer();
     guardarPosicao();
     gravarSettings();
     pEstadoGrelhaGravar();
+}
+
+void FrmDocComSearch::fecharViewer() {
+    if (!mfrmView_) return;
+    auto viewer = std::move(mfrmView_);
+    viewer->unload();
+}
+
+void FrmDocComSearch::pDocumentoAbrir() {
+    try {
+        if (!resultados_) return;
+        const auto chave = resultados_->chaveFocada();
+        if (!chave) return;
+        if (!mfrmView_) {
+            auto viewer = std::make_unique<FrmDocComView>();
+            viewer->load();
+            viewer->setSettings(settings_);
+            viewer->setNavegacao([this](EventoNavegacao evento, ChaveDocumento& c, bool&) { aoNavegar(evento, c); });
+            mfrmView_ = std::move(viewer);
+        }
+        if (!mfrmView_->visible()) {
+            mfrmView_->colocar();
+            mfrmView_->show(forms::Modality::Modeless, *this);
+        }
+        mfrmView_->ViewDocumento(*chave, this);
+    } catch (const ComError& e) {
+        erro(e, e.source());
+    }
+}
+
+// The list's focused row moves; the key of the row it reaches goes back to the viewer.
+void FrmDocComSearch::aoNavegar(EventoNavegacao evento, ChaveDocumento& chave) {
+    if (!resultados_) return;
+    static constexpr auto movimento = [](EventoNavegacao e) {
+        switch (e) {
+            case EventoNavegacao::OnFirst: return pesquisa::Movimento::Primeiro;
+            case EventoNavegacao::OnLast: return pesquisa::Movimento::Ultimo;
+            case EventoNavegacao::OnNext: return pesquisa::Movimento::Seguinte;
+            case EventoNavegacao::OnPrevious: break;
+        }
+        return pesquisa::Movimento::Anterior;
+    };
+    if (const auto alcancada = resultados_->mover(movimento(evento))) chave = *alcancada;
 }
 
 void FrmDocComSearch::guardarPosicao() { settings_->setPosicaoPesquisa(posicaoNormal()); }

@@ -20,7 +20,10 @@ class ReportControl;
 
 namespace lumarck {
 
+class FrmDocComView;
 class ucPesqEntre;
+enum class EventoNavegacao;
+struct ChaveDocumento;
 
 namespace pesquisa {
 class GrelhaCriterios;
@@ -56,6 +59,9 @@ public:
     // The state file, under the per-user state folder.
     static std::string ficheiroEstado();
 
+    // The viewer of the result list's documents; nullptr until the first is opened.
+    FrmDocComView* viewer() const { return mfrmView_.get(); }
+
 protected:
     void build(QWidget& window) override;
     void onResize() override;
@@ -74,6 +80,9 @@ private:
     PosicaoJanela posicaoNormal();
     void gravarSettings();
     void pEstadoGrelhaGravar();
+    void pDocumentoAbrir();
+    void aoNavegar(EventoNavegacao evento, ChaveDocumento& chave);
+    void fecharViewer();
 
     std::string ficheiro_;
     SettingsRef settings_;
@@ -93,6 +102,8 @@ private:
     std::unique_ptr<pesquisa::GrelhaCriterios> criterios_;
     std::unique_ptr<pesquisa::ListaResultados> resultados_;
     automation::Connection editorConfirmado_;
+    automation::Connection resultadoEventos_;
+    std::unique_ptr<FrmDocComView> mfrmView_;
 };
 
 }  // namespace lumarck
