@@ -363,11 +363,18 @@ TEST_F(ApiNextNoPosto, AHungServerIsTheOperationsErrorOnceTheCallTimesOut) {
     const pid_t servidor = entrarLigado();
     ::unsetenv("LUMARCK_CALL_TIMEOUT_MS");
     ASSERT_NE(servidor, 0);
-    ASSERT_EQ(::kill(servidor, SIGSTOP), 0);
+    // Held by a pidfd: once the server is gone its number may name another process, another
+    // test's stopped server among them.
+    const int processo = static_cast<int>(::syscall(SYS_pidfd_open, servidor, 0));
+    ASSERT_GE(processo, 0);
+    ASSERT_EQ(::syscall(SYS_pidfd_send_signal, processo, SIGSTOP, nullptr, 0), 0);
     desligarFalha(espera + kLimite);
-    // Let go, the server finds its client gone and ends; then the switch connects again.
-    ASSERT_EQ(::kill(servidor, SIGCONT), 0);
-    EXPECT_TRUE(terminou(servidor, kLimite));
+    // Let go (the call that timed out may have ended it already), the server finds its client gone
+    // and ends; then the switch connects again.
+    ::syscall(SYS_pidfd_send_signal, processo, SIGCONT, nullptr, 0);
+    pollfd fim{processo, POLLIN, 0};
+    EXPECT_EQ(::poll(&fim, 1, static_cast<int>(std::chrono::milliseconds(kLimite).count())), 1);
+    ::close(processo);
     ligarOutraVez();
     posto_->fechar(true);
 }
