@@ -1,11 +1,13 @@
 #include "automation/save_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 
@@ -33,6 +35,23 @@ int createTemp(const std::filesystem::path& file, std::filesystem::path& temp) {
     return -1;
 }
 
+// A writer killed between creating its temporary file and the rename leaves the file behind; the
+// next writer of the same target removes those whose process has gone.
+void removeAbandoned(const std::filesystem::path& file) {
+    const std::string prefix = file.filename().string() + ".tmp";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folderOf(file), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const std::string rest = name.substr(prefix.size());
+        const auto dash = rest.find('-');
+        if (dash == 0 || dash == std::string::npos || rest.find_first_not_of("0123456789-") != std::string::npos)
+            continue;
+        const long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) ::unlink(entry.path().c_str());
+    }
+}
+
 // The replacement keeps the permissions and, where allowed, the owner of the file it replaces.
 void copyOwnership(int fd, const std::filesystem::path& file) {
     struct stat info {};
@@ -52,6 +71,7 @@ void syncFolder(const std::filesystem::path& folder) {
 }  // namespace
 
 SaveFile::SaveFile(std::filesystem::path target) : target_(std::move(target)) {
+    removeAbandoned(target_);
     fd_ = createTemp(target_, temp_);
     opened(errno);
 }

@@ -1,6 +1,7 @@
 // The save-file class, the file lock and the Windows-1252 codec.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -58,6 +59,20 @@ TEST_F(SaveFileTest, AnUncommittedFileLeavesNoTraceAndTheOldContents) {
     }
     EXPECT_EQ(contents(target()), "old");
     EXPECT_EQ(names(dir_.path()), std::vector<std::string>{"PELTA.DEMO"});
+}
+
+TEST_F(SaveFileTest, TheNextWriterRemovesWhatAKilledWriterLeft) {
+    // A process number no process can have (beyond any pid_max), this process's, and names that
+    // are no writer's at all.
+    const std::string mine = "PELTA.DEMO.tmp" + std::to_string(::getpid()) + "-7";
+    for (const std::string& name : {std::string("PELTA.DEMO.tmp99999999-0"), mine, std::string("PELTA.DEMO.tmpx-1"),
+                                   std::string("OUTRO.tmp99999999-0")})
+        std::ofstream(dir_ / name) << "half";
+    SaveFile file(target());
+    ASSERT_TRUE(file.write("new"));
+    ASSERT_TRUE(file.commit()) << file.error();
+    EXPECT_EQ(names(dir_.path()),
+              (std::vector<std::string>{"OUTRO.tmp99999999-0", "PELTA.DEMO", mine, "PELTA.DEMO.tmpx-1"}));
 }
 
 TEST_F(SaveFileTest, AFailureBeforeTheRenameKeepsTheOldFileAndSaysWhy) {

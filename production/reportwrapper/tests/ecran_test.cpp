@@ -164,7 +164,7 @@ TEST_F(Ecran, Version2StartsTheRuntime85AndFeedsNoViewer) {
 TEST_F(Ecran, FewerValuesThanParametersAreToldAndThePreviewStillOpens) {
     Definicao d;
     d.parametros = {{{"name", "Zona"}, {"prompt", "Zona"}, {"type", "number"}}};
-    d.itensCabecalho = {wrappertest::itemParametro("Zona", 350)};
+    d.itensCabecalho = nlohmann::json::array({wrappertest::itemParametro("Zona", 350)});
     auto w = preparar(d);
     w->JanelaModal = true;
     driver().queueAnswer(forms::BoxAnswer(forms::vbOK, "Erro!!"));
