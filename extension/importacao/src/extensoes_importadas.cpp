@@ -63,21 +63,11 @@ void copiarLinhas(const ChaveDocumento& origem, const ChaveDocumento& novo, cons
     }
 }
 
-std::shared_ptr<ado::Connection> ligacaoDaEmpresa() {
-    const auto dataAccess = DalComandos::GetDataAccess();
-    if (!dataAccess) automation::raise(automation::errObjectNotSet);
-    std::shared_ptr<ado::Connection> ligacao;
-    bool ok = false;
-    dataAccess->ObterLigacao(ligacao, ok);
-    if (!ok || !ligacao) automation::raise(automation::errObjectNotSet, "A base de dados da empresa não está aberta.");
-    return ligacao;
-}
-
 }  // namespace
 
 void copiarExtensoesENotas(const DocumentoImportado& novo, const std::vector<std::string>& chaves,
                            const LinhasCopiadas& linhas) {
-    const auto ligacao = ligacaoDaEmpresa();
+    const auto ligacao = DalComandos::LigacaoEmpresa();
     ado::Transaction transacao(*ligacao, ado::Transaction::Trace::Shown);
     auto cabNovo = DalComandos::HlpDb_DocGcCabExt(kCabExt, novo.chave);
     auto linNovo = DalComandos::HlpDb_DocGcLinExt(kLinExt, novo.chave);

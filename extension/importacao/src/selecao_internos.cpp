@@ -20,15 +20,6 @@ constexpr std::int32_t kLarguraJanela = 12000;
 // Columns 2 to 9: Tipo, Número, Serie, Ano, Cliente, Nome, Data, V.Total.
 constexpr std::array<float, 8> kLarguras = {600, 900, 600, 600, 1000, 6000, 900, 1000};
 
-std::shared_ptr<ado::Connection> ligacaoDaEmpresa() {
-    const auto dataAccess = DalComandos::GetDataAccess();
-    if (!dataAccess) automation::raise(automation::errObjectNotSet);
-    std::shared_ptr<ado::Connection> ligacao;
-    bool ok = false;
-    dataAccess->ObterLigacao(ligacao, ok);
-    return ligacao;
-}
-
 }  // namespace
 
 std::string sqlSelecaoDocInternos(const std::string& cliente) {
@@ -51,7 +42,7 @@ std::string pDlgSelecaoDocInternos(const std::string& cliente, std::vector<std::
     std::string primeira;
     comOrigem("pDlgSelecaoDocInternos", [&] {
         auto lista = std::make_shared<maker::ListaSelecao>();
-        lista->setLigacaoAdo(ligacaoDaEmpresa());
+        lista->setLigacaoAdo(DalComandos::LigacaoEmpresa());
         lista->setTitulo(kTitulo);
         lista->setSql(sqlSelecaoDocInternos(cliente));
         lista->setLarguraJanela(kLarguraJanela);

@@ -52,6 +52,14 @@ void SetDataAccess(DataAccess dataAccess) { holder() = std::move(dataAccess); }
 
 DataAccess GetDataAccess() { return holder(); }
 
+std::shared_ptr<ado::Connection> LigacaoEmpresa() {
+    maker::OstrelimDataAccess::ConnectionRef ligacao;
+    bool ok = false;
+    storedDataAccess()->ObterLigacao(ligacao, ok);
+    if (!ok || !ligacao) automation::raise(automation::errObjectNotSet, "A base de dados da empresa não está aberta.");
+    return ligacao;
+}
+
 bool HlpDb_ExecutaComando(const std::string& sql) {
     bool ok = false;
     storedDataAccess()->ExecutarComando("", sql, ok);

@@ -68,12 +68,7 @@ std::string sqlArtigos() {
 
 std::vector<std::string> escolher(const PedidoLista& pedido) {
     auto lista = std::make_shared<maker::ListaSelecao>();
-    maker::OstrelimDataAccess::ConnectionRef ligacao = std::make_shared<ado::Connection>();
-    bool ok = false;
-    const auto dataAccess = DalComandos::GetDataAccess();
-    if (!dataAccess) automation::raise(91, "Object variable or With block variable not set");
-    dataAccess->ObterLigacao(ligacao, ok);
-    lista->setLigacaoAdo(ligacao);
+    lista->setLigacaoAdo(DalComandos::LigacaoEmpresa());
     lista->setTitulo(pedido.titulo);
     lista->setSql(pedido.sql);
     if (pedido.multiplaAntesLargura) lista->setSelecaoMultipla(true);

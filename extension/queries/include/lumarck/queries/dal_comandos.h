@@ -21,6 +21,10 @@ using Recordset = std::shared_ptr<ado::Recordset>;
 void SetDataAccess(DataAccess dataAccess);
 DataAccess GetDataAccess();  // nullptr before SetDataAccess
 
+// The ADO connection of the stored object, for the selection lists and the writes that take their
+// own recordsets. Without an object, or when no database is open, raises 91.
+std::shared_ptr<ado::Connection> LigacaoEmpresa();
+
 // Answers the data-access object's flag: false when no database is open.
 bool HlpDb_ExecutaComando(const std::string& sql);
 
