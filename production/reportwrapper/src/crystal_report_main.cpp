@@ -32,7 +32,7 @@ using automation::Variant;
 constexpr const char* kRuntime10 = "CrystalRuntime.Application.10";
 constexpr const char* kRuntime85 = "CrystalRuntime.Application.8.5";
 // SetPrivateData's tag for a recordset as a table's data.
-constexpr int32_t kDadosRecordset = 3;
+constexpr int32_t kDadosRecordset = reports::kRecordsetData;
 
 bool ficheiroExiste(const std::string& caminho) {
     std::error_code erro;

@@ -7,14 +7,15 @@
 
 #include "automation/object.h"
 #include "automation/variant.h"
+#include "reports/runtime.h"
 
 namespace lumarck::exportacao {
 
-inline constexpr int32_t kFormatoPDF = 31;
-inline constexpr int32_t kFormatoExcel97 = 36;
-inline constexpr int32_t kFormatoExcel80 = 29;
-inline constexpr int32_t kParaFicheiro = 1;
-inline constexpr int32_t kParaEmail = 2;
+inline constexpr int32_t kFormatoPDF = reports::kExportPdf;
+inline constexpr int32_t kFormatoExcel97 = reports::kExportExcel97;
+inline constexpr int32_t kFormatoExcel80 = reports::kExportExcel80;
+inline constexpr int32_t kParaFicheiro = reports::kToDiskFile;
+inline constexpr int32_t kParaEmail = reports::kToMail;
 
 inline constexpr const char* kFiltroPDF = "Ficheiro PDF  (*.pdf)|*.pdf";
 inline constexpr const char* kFiltroExcel = "Ficheiro Excel  (*.xls)|*.xls";

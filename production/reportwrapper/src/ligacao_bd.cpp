@@ -1,6 +1,8 @@
 // The database log-on of a report and its subreports.
 #include "ligacao_bd.h"
 
+#include "reports/runtime.h"
+
 #include "automation/convert.h"
 #include "forms/msgbox.h"
 #include "lumarck/reportwrapper/crystal_report_main.h"
@@ -14,7 +16,7 @@ namespace {
 
 using automation::ObjectRef;
 
-constexpr int32_t kSubreport = 5;  // the Kind of a subreport object
+constexpr int32_t kSubreport = reports::kSubreportObject;  // the Kind of a subreport object
 
 void definirPropriedade(const ObjectRef& tabela, const char* nome, const std::string& valor) {
     automation::let(automation::get(tabela, "ConnectionProperties", nome).asObject(), "Value", valor);

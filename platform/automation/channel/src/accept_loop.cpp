@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "file_lock.h"
+#include "automation/file_lock.h"
 #include "peer.h"
 #include "socket.h"
 
@@ -132,7 +132,7 @@ void AcceptLoop::reapFinished() {
 // Exits only while holding the start lock: a client connects only under it, so none can be
 // between finding this socket and being served.
 bool AcceptLoop::tryExit() {
-    auto lock = FileLock::tryAcquire(lock_);
+    auto lock = automation::FileLock::tryAcquire(lock_, automation::FileLock::Access::Private);
     // With the folder gone no client can reach this socket, so there is nothing to wait for.
     std::error_code ec;
     if (!lock && std::filesystem::exists(lock_.parent_path(), ec)) return false;

@@ -7,7 +7,7 @@
 #include "automation/channel/errors.h"
 #include "client_connection.h"
 #include "deadline.h"
-#include "file_lock.h"
+#include "automation/file_lock.h"
 #include "peer.h"
 #include "runtime_folder.h"
 #include "socket.h"
@@ -35,7 +35,8 @@ std::shared_ptr<ClientConnection> connectOrStart(const RegistryEntry& entry) {
     const auto socket = socketPath(name);
     const auto timeout = callTimeout();
     const Deadline deadline = Deadline::after(timeout);
-    const auto lock = FileLock::acquire(lockPath(name), deadline);
+    const auto lock = automation::FileLock::acquireUntil(lockPath(name), automation::FileLock::Clock::now() + timeout,
+                                                         automation::FileLock::Access::Private);
     if (!lock) raise(errServerExecFailure, "Server execution failed: the start of " + name + " stayed locked");
     UniqueFd fd = connectTo(socket);
     if (!fd) {
