@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -75,6 +76,27 @@ std::vector<pid_t> servidoresTarvel() {
         if (temVariavel(entrada.path() / "environ", marca)) encontrados.push_back(std::stoi(nome));
     }
     return encontrados;
+}
+
+// Stops the process held by `processo` and waits until every thread of it has stopped: the signal
+// only asks, and a thread already running may first answer a call that came in meanwhile.
+bool parar(int processo, pid_t pid, std::chrono::milliseconds limite) {
+    if (::syscall(SYS_pidfd_send_signal, processo, SIGSTOP, nullptr, 0) != 0) return false;
+    const auto fim = std::chrono::steady_clock::now() + limite;
+    const fs::path tarefas = "/proc/" + std::to_string(pid) + "/task";
+    while (std::chrono::steady_clock::now() < fim) {
+        bool todas = true;
+        std::error_code erro;
+        for (const auto& tarefa : fs::directory_iterator(tarefas, erro)) {
+            std::ifstream stat(tarefa.path() / "stat");
+            const std::string texto((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+            const auto fecho = texto.rfind(')');
+            if (fecho == std::string::npos || fecho + 2 >= texto.size() || texto[fecho + 2] != 'T') todas = false;
+        }
+        if (todas && !erro) return true;
+        ::usleep(1000);
+    }
+    return false;
 }
 
 // True once the process has ended; false when it outlives the limit.
@@ -367,7 +389,7 @@ TEST_F(ApiNextNoPosto, AHungServerIsTheOperationsErrorOnceTheCallTimesOut) {
     // test's stopped server among them.
     const int processo = static_cast<int>(::syscall(SYS_pidfd_open, servidor, 0));
     ASSERT_GE(processo, 0);
-    ASSERT_EQ(::syscall(SYS_pidfd_send_signal, processo, SIGSTOP, nullptr, 0), 0);
+    ASSERT_TRUE(parar(processo, servidor, kLimite));
     desligarFalha(espera + kLimite);
     // Let go (the call that timed out may have ended it already), the server finds its client gone
     // and ends; then the switch connects again.
@@ -541,9 +563,7 @@ TEST_F(ImportacaoNoPosto, AServerHungInTheMiddle) {
     // Held by a pidfd from here on: once the server is gone its number may name another process.
     const int processo = static_cast<int>(::syscall(SYS_pidfd_open, servidor, 0));
     ASSERT_GE(processo, 0);
-    aMeioDaImportacao([processo] {
-        ASSERT_EQ(::syscall(SYS_pidfd_send_signal, processo, SIGSTOP, nullptr, 0), 0);
-    });
+    aMeioDaImportacao([processo, servidor] { ASSERT_TRUE(parar(processo, servidor, kLimite)); });
     // The call that timed out ended the hung server; then the switch connects again.
     falhaERecupera("The remote procedure call failed.", [processo] {
         pollfd p{processo, POLLIN, 0};
