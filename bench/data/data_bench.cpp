@@ -23,53 +23,20 @@
 #include <optional>
 #include <string>
 
+#include "benchsupport/large_company.h"
 #include "company.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using benchsupport::ConnectionSchema;
+using benchsupport::databaseOf;
+using benchsupport::TempFolder;
 using Clock = std::chrono::steady_clock;
-
-// 99,000 orders and 1,000 internal documents of 10 lines each.
-demo::GeneratorOptions millionLines() {
-    demo::GeneratorOptions o;
-    o.documents = 99000;
-    o.internalDocuments = 1000;
-    o.linesPerDocument = 10;
-    o.customers = 5000;
-    o.overwrite = true;
-    return o;
-}
-
-// A folder of its own under the system's temporary folder, removed with what it holds.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "lumarck-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 std::optional<fs::path> givenCompany;
 
-const fs::path& benchCompany() {
-    static TempFolder folder;
-    static const fs::path settings =
-        givenCompany ? *givenCompany
-                     : demo::generateCompany(folder.path(), "BENCH", millionLines()).files.settings;
-    return settings;
-}
+const fs::path& benchCompany() { return benchsupport::largeCompany(givenCompany); }
 
 int thisYear() {
     const std::time_t now = std::time(nullptr);
@@ -89,15 +56,6 @@ lumarck::DalComandos::CriteriosMapaCarga criteria() {
     c.modo = 3;
     return c;
 }
-
-class ConnectionSchema final : public ado::SchemaSource {
-public:
-    explicit ConnectionSchema(ado::Connection& connection) : connection_(connection) {}
-    const ado::TableInfo* table(std::string_view name) override { return connection_.table(name); }
-
-private:
-    ado::Connection& connection_;
-};
 
 struct RawAnswer {
     long rows = 0;
@@ -157,13 +115,6 @@ private:
     std::string sql_;
 };
 
-// The SQLite file a settings file names, as the data-access library resolves it.
-fs::path databaseOf(const fs::path& settings) {
-    maker::OstrelimLeitorLigacao leitor;
-    leitor.LerFicheiro(settings.string());
-    return leitor.BaseDadosBD();
-}
-
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -172,7 +123,7 @@ void BM_GenerateCompany(benchmark::State& state) {
     TempFolder folder;
     long long lines = 0;
     for (auto _ : state) {
-        const auto made = demo::generateCompany(folder.path(), "GEN", millionLines());
+        const auto made = demo::generateCompany(folder.path(), "GEN", benchsupport::millionLines());
         lines = made.lines;
     }
     state.counters["lines"] = static_cast<double>(lines);

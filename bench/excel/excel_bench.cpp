@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "benchsupport/large_company.h"
 #include "company.h"
 #include "controls/report_control.h"
 #include "forms/application.h"
@@ -36,49 +37,19 @@
 namespace {
 
 namespace fs = std::filesystem;
+using benchsupport::ConnectionSchema;
+using benchsupport::databaseOf;
+using benchsupport::TempFolder;
 using Clock = std::chrono::steady_clock;
 using automation::Variant;
 
-demo::GeneratorOptions millionLines() {
-    demo::GeneratorOptions o;
-    o.documents = 99000;
-    o.internalDocuments = 1000;
-    o.linesPerDocument = 10;
-    o.customers = 5000;
-    o.overwrite = true;
-    return o;
-}
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "lumarck-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 std::optional<fs::path> givenCompany;
+
+const fs::path& benchCompany() { return benchsupport::largeCompany(givenCompany); }
 
 TempFolder& scratch() {
     static TempFolder folder;
     return folder;
-}
-
-const fs::path& benchCompany() {
-    static const fs::path settings =
-        givenCompany ? *givenCompany : demo::generateCompany(scratch().path(), "BENCH", millionLines()).files.settings;
-    return settings;
 }
 
 int thisYear() {
@@ -98,21 +69,6 @@ lumarck::DalComandos::CriteriosMapaCarga criteria() {
     c.ate = std::to_string(thisYear()) + "-05-15";
     c.modo = 1;
     return c;
-}
-
-class ConnectionSchema final : public ado::SchemaSource {
-public:
-    explicit ConnectionSchema(ado::Connection& connection) : connection_(connection) {}
-    const ado::TableInfo* table(std::string_view name) override { return connection_.table(name); }
-
-private:
-    ado::Connection& connection_;
-};
-
-fs::path databaseOf(const fs::path& settings) {
-    maker::OstrelimLeitorLigacao leitor;
-    leitor.LerFicheiro(settings.string());
-    return leitor.BaseDadosBD();
 }
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }

@@ -25,66 +25,20 @@
 #include <optional>
 #include <string>
 
+#include "benchsupport/large_company.h"
 #include "company.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using benchsupport::ConnectionSchema;
+using benchsupport::databaseOf;
+using benchsupport::TempFolder;
 using Clock = std::chrono::steady_clock;
-
-demo::GeneratorOptions largeCompany() {
-    demo::GeneratorOptions o;
-    o.documents = 99000;
-    o.internalDocuments = 1000;
-    o.linesPerDocument = 10;
-    o.customers = 5000;
-    o.overwrite = true;
-    return o;
-}
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "lumarck-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 std::optional<fs::path> givenCompany;
 
-const fs::path& benchCompany() {
-    static TempFolder folder;
-    static const fs::path settings =
-        givenCompany ? *givenCompany
-                     : demo::generateCompany(folder.path(), "BENCH", largeCompany()).files.settings;
-    return settings;
-}
-
-fs::path databaseOf(const fs::path& settings) {
-    maker::OstrelimLeitorLigacao leitor;
-    leitor.LerFicheiro(settings.string());
-    return leitor.BaseDadosBD();
-}
-
-class ConnectionSchema final : public ado::SchemaSource {
-public:
-    explicit ConnectionSchema(ado::Connection& connection) : connection_(connection) {}
-    const ado::TableInfo* table(std::string_view name) override { return connection_.table(name); }
-
-private:
-    ado::Connection& connection_;
-};
+const fs::path& benchCompany() { return benchsupport::largeCompany(givenCompany); }
 
 // Every column of every row, read as a careful caller of the C API reads them.
 class RawQuery {

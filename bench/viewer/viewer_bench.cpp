@@ -29,33 +29,18 @@
 #include <string>
 #include <vector>
 
+#include "benchsupport/large_company.h"
 #include "company.h"
 #include "controls/report_control.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using benchsupport::ConnectionSchema;
+using benchsupport::databaseOf;
+using benchsupport::TempFolder;
 namespace dal = lumarck::DalComandos;
 using Clock = std::chrono::steady_clock;
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "lumarck-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 fs::path company(const char* code, long documents, int lines) {
     static TempFolder folder;
@@ -67,21 +52,6 @@ fs::path company(const char* code, long documents, int lines) {
     o.overwrite = true;
     return demo::generateCompany(folder.path() / code, code, o).files.settings;
 }
-
-fs::path databaseOf(const fs::path& settings) {
-    maker::OstrelimLeitorLigacao leitor;
-    leitor.LerFicheiro(settings.string());
-    return leitor.BaseDadosBD();
-}
-
-class ConnectionSchema final : public ado::SchemaSource {
-public:
-    explicit ConnectionSchema(ado::Connection& connection) : connection_(connection) {}
-    const ado::TableInfo* table(std::string_view name) override { return connection_.table(name); }
-
-private:
-    ado::Connection& connection_;
-};
 
 // The statements replayed as a careful caller of the C API runs them: prepared, every column of
 // every row read.
