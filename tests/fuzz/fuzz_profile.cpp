@@ -24,7 +24,12 @@ void splitList(const std::string& list, std::vector<std::string>& out) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string file = "/tmp/lumarck-fuzz-profile-" + std::to_string(::getpid()) + ".ini";
+    // One scratch file per process, removed when the run ends.
+    static const struct Scratch {
+        std::string file = "/tmp/lumarck-fuzz-profile-" + std::to_string(::getpid()) + ".ini";
+        ~Scratch() { ::unlink(file.c_str()); }
+    } scratch;
+    const std::string& file = scratch.file;
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
