@@ -15,13 +15,18 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "benchsupport/large_company.h"
 #include "company.h"
@@ -176,6 +181,173 @@ void BM_MapaCarga(benchmark::State& state) {
         static_cast<double>(recordsetBytes) / static_cast<double>(values.valueBytes);
 }
 BENCHMARK(BM_MapaCarga)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// --- the recordset's own work: fill, Filter and Sort on 100,000 map rows ---------------------
+
+// Resident memory of this process, as the kernel counts it.
+std::size_t residentBytes() {
+    long total = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &total, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<std::size_t>(resident) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+struct Column {
+    std::string name;
+    ado::DataTypeEnum type;
+    long size;
+};
+
+// The map's first 100,000 rows as values, taken once.
+struct MapRows {
+    std::vector<Column> columns;
+    std::vector<std::vector<automation::Variant>> rows;
+};
+
+const MapRows& mapRows() {
+    static const MapRows taken = [] {
+        namespace dal = lumarck::DalComandos;
+        dal::SetDataAccess(erpsql::openCompany(benchCompany()));
+        const auto rs = dal::HlpDb_MapaCargaGet(criteria());
+        MapRows m;
+        for (long i = 0; i < rs->fields().count(); ++i) {
+            const auto f = rs->field(static_cast<std::size_t>(i));
+            m.columns.push_back({f->name(), f->type(), f->definedSize()});
+        }
+        for (rs->moveFirst(); !rs->eof() && m.rows.size() < 100000; rs->moveNext()) {
+            auto& row = m.rows.emplace_back();
+            for (std::size_t i = 0; i < m.columns.size(); ++i) row.push_back(rs->field(i)->value());
+        }
+        dal::SetDataAccess(nullptr);
+        return m;
+    }();
+    return taken;
+}
+
+bool isNumber(ado::DataTypeEnum t) {
+    return t == ado::adSmallInt || t == ado::adInteger || t == ado::adDouble || t == ado::adCurrency ||
+           t == ado::adBigInt || t == ado::adNumeric;
+}
+
+// The same values typed, column by column, as plain C++ would hold them.
+struct PlainTable {
+    std::vector<std::vector<std::optional<double>>> numbers;
+    std::vector<std::vector<std::optional<std::string>>> texts;
+    std::vector<int> slot;  // per column: its index among numbers (>= 0) or texts (-1 - index)
+};
+
+PlainTable plainFill(const MapRows& m) {
+    PlainTable t;
+    for (const Column& c : m.columns) {
+        if (isNumber(c.type)) {
+            t.slot.push_back(static_cast<int>(t.numbers.size()));
+            t.numbers.emplace_back().reserve(m.rows.size());
+        } else {
+            t.slot.push_back(-1 - static_cast<int>(t.texts.size()));
+            t.texts.emplace_back().reserve(m.rows.size());
+        }
+    }
+    for (const auto& row : m.rows)
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const automation::Variant& v = row[i];
+            const bool none = v.isNull() || v.isEmpty();
+            if (t.slot[i] >= 0)
+                t.numbers[t.slot[i]].push_back(none ? std::nullopt : std::optional<double>(automation::CDbl(v)));
+            else
+                t.texts[-1 - t.slot[i]].push_back(none ? std::nullopt : std::optional<std::string>(automation::CStr(v)));
+        }
+    return t;
+}
+
+std::shared_ptr<ado::Recordset> recordsetFill(const MapRows& m) {
+    auto rs = ado::Recordset::create();
+    for (const Column& c : m.columns) rs->fields().append(c.name, c.type, c.size);
+    rs->open();
+    for (const auto& row : m.rows) {
+        rs->addNew();
+        for (std::size_t i = 0; i < row.size(); ++i) rs->field(i)->setValue(row[i]);
+        rs->update();
+    }
+    return rs;
+}
+
+std::size_t columnOf(const MapRows& m, std::string_view name) {
+    for (std::size_t i = 0; i < m.columns.size(); ++i)
+        if (m.columns[i].name == name) return i;
+    throw std::runtime_error("the map has no column " + std::string(name));
+}
+
+void BM_RecordsetWork(benchmark::State& state) {
+    const MapRows& m = mapRows();
+    const std::size_t quant = columnOf(m, "QUANT");
+    const std::size_t encomenda = columnOf(m, "ENCOMENDA");
+    // Memory as the kernel sees it grow, each structure built once and both kept while measured.
+    std::size_t before = residentBytes();
+    const PlainTable plain = plainFill(m);
+    const std::size_t plainBytes = residentBytes() - before;
+    before = residentBytes();
+    const auto kept = recordsetFill(m);
+    const std::size_t recordsetBytes = residentBytes() - before;
+
+    double fill[2] = {0, 0}, filter[2] = {0, 0}, sort[2] = {0, 0};
+    long filtered[2] = {0, 0};
+    const auto& q = plain.numbers[plain.slot[quant]];
+    const auto& e = plain.texts[-1 - plain.slot[encomenda]];
+    for (auto _ : state) {
+        // The stack: a disconnected recordset filled, filtered and sorted through its own members.
+        auto start = Clock::now();
+        auto rs = recordsetFill(m);
+        fill[0] += secondsSince(start);
+        start = Clock::now();
+        rs->setFilter("QUANT > 5");
+        filtered[0] = rs->recordCount();
+        rs->setFilter("");
+        filter[0] += secondsSince(start);
+        start = Clock::now();
+        rs->setSort("QUANT DESC, ENCOMENDA");
+        rs->moveFirst();
+        benchmark::DoNotOptimize(rs->field(quant)->value());
+        sort[0] += secondsSince(start);
+
+        // Plain C++ over the same values: typed columns, an index filter and a stable sort.
+        start = Clock::now();
+        benchmark::DoNotOptimize(plainFill(m));
+        fill[1] += secondsSince(start);
+        start = Clock::now();
+        std::vector<std::size_t> hit;
+        for (std::size_t r = 0; r < q.size(); ++r)
+            if (q[r] && *q[r] > 5) hit.push_back(r);
+        filtered[1] = static_cast<long>(hit.size());
+        filter[1] += secondsSince(start);
+        start = Clock::now();
+        std::vector<std::size_t> order(q.size());
+        for (std::size_t r = 0; r < order.size(); ++r) order[r] = r;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            const double qa = q[a].value_or(-1e300), qb = q[b].value_or(-1e300);
+            if (qa != qb) return qa > qb;
+            return e[a].value_or("") < e[b].value_or("");
+        });
+        benchmark::DoNotOptimize(order.front());
+        sort[1] += secondsSince(start);
+        state.SetIterationTime(fill[0] + filter[0] + sort[0]);
+    }
+    if (filtered[0] != filtered[1]) state.SkipWithError("the two filters disagree");
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["rows"] = static_cast<double>(m.rows.size());
+    state.counters["fill_ratio"] = fill[0] / fill[1];
+    state.counters["filter_ratio"] = filter[0] / filter[1];
+    state.counters["sort_ratio"] = sort[0] / sort[1];
+    state.counters["fill_ms"] = fill[0] / n * 1000;
+    state.counters["filter_ms"] = filter[0] / n * 1000;
+    state.counters["sort_ms"] = sort[0] / n * 1000;
+    state.counters["recordset_rss_MB"] = static_cast<double>(recordsetBytes) / 1e6;
+    state.counters["plain_rss_MB"] = static_cast<double>(plainBytes) / 1e6;
+    state.counters["memory_ratio"] = static_cast<double>(recordsetBytes) / static_cast<double>(plainBytes);
+    benchmark::DoNotOptimize(kept);
+}
+BENCHMARK(BM_RecordsetWork)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
