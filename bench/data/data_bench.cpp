@@ -322,12 +322,16 @@ void BM_RecordsetWork(benchmark::State& state) {
         filtered[1] = static_cast<long>(hit.size());
         filter[1] += secondsSince(start);
         start = Clock::now();
+        // Texts sort without regard to case, as the recordset's do: each folded once.
+        std::vector<std::string> folded(e.size());
+        for (std::size_t r = 0; r < e.size(); ++r)
+            if (e[r]) folded[r] = automation::toLowerText(*e[r]);
         std::vector<std::size_t> order(q.size());
         for (std::size_t r = 0; r < order.size(); ++r) order[r] = r;
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
             const double qa = q[a].value_or(-1e300), qb = q[b].value_or(-1e300);
             if (qa != qb) return qa > qb;
-            return e[a].value_or("") < e[b].value_or("");
+            return folded[a] < folded[b];
         });
         benchmark::DoNotOptimize(order.front());
         sort[1] += secondsSince(start);

@@ -65,14 +65,54 @@ std::vector<SortKey> parseSort(std::string_view text, const std::vector<FieldMet
     return keys;
 }
 
+namespace {
+
+// One sort column's order, worked out once per row rather than at every comparison: its rank,
+// its number (exact for whole numbers) and its text folded to lower case.
+struct ColumnOrder {
+    std::vector<uint8_t> rank;
+    std::vector<uint8_t> whole;
+    std::vector<int64_t> integer;
+    std::vector<double> number;
+    std::vector<std::string> text;
+
+    ColumnOrder(const std::vector<uint32_t>& rows, std::size_t field, const RecordData& data)
+        : rank(data.rowCount()), whole(data.rowCount()), integer(data.rowCount()), number(data.rowCount()) {
+        for (uint32_t r : rows) {
+            const Cell& cell = data.row(r)[field];
+            rank[r] = static_cast<uint8_t>(orderRank(cell));
+            if (rank[r] == 1) {
+                whole[r] = cell.kind == CellKind::Integer;
+                if (whole[r]) integer[r] = cell.i;
+                number[r] = orderNumber(cell);
+            } else if (rank[r] == 2) {
+                if (text.empty()) text.resize(data.rowCount());
+                text[r] = automation::toLowerText(cell.textView());
+            }
+        }
+    }
+
+    // As compareCells compares the two rows' cells.
+    int compare(uint32_t a, uint32_t b) const {
+        if (rank[a] != rank[b]) return rank[a] < rank[b] ? -1 : 1;
+        if (rank[a] == 0) return 0;
+        if (rank[a] == 2) return text[a].compare(text[b]);
+        if (whole[a] && whole[b]) return integer[a] < integer[b] ? -1 : integer[a] > integer[b] ? 1 : 0;
+        return number[a] < number[b] ? -1 : number[a] > number[b] ? 1 : 0;
+    }
+};
+
+}  // namespace
+
 void sortRows(std::vector<uint32_t>& rows, const std::vector<SortKey>& keys, const RecordData& data) {
     if (keys.empty()) return;
+    std::vector<ColumnOrder> orders;
+    orders.reserve(keys.size());
+    for (const auto& k : keys) orders.emplace_back(rows, k.field, data);
     std::stable_sort(rows.begin(), rows.end(), [&](uint32_t a, uint32_t b) {
-        const Cell* ra = data.row(a);
-        const Cell* rb = data.row(b);
-        for (const auto& k : keys) {
-            const int c = compareCells(ra[k.field], rb[k.field]);
-            if (c != 0) return k.descending ? c > 0 : c < 0;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const int c = orders[i].compare(a, b);
+            if (c != 0) return keys[i].descending ? c > 0 : c < 0;
         }
         return false;
     });

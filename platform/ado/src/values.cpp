@@ -160,15 +160,17 @@ driver::Param toParam(const Cell& c) {
     }
 }
 
+int orderRank(const Cell& c) { return c.isNullish() ? 0 : c.kind == CellKind::Text ? 2 : 1; }
+
+double orderNumber(const Cell& c) { return c.kind == CellKind::Date ? c.d : numberOf(c); }
+
 int compareCells(const Cell& a, const Cell& b) {
-    auto rank = [](const Cell& c) { return c.isNullish() ? 0 : c.kind == CellKind::Text ? 2 : 1; };
-    const int ra = rank(a), rb = rank(b);
+    const int ra = orderRank(a), rb = orderRank(b);
     if (ra != rb) return ra < rb ? -1 : 1;
     if (ra == 0) return 0;
     if (ra == 2) return automation::compareText(a.textView(), b.textView());
     if (a.kind == CellKind::Integer && b.kind == CellKind::Integer) return a.i < b.i ? -1 : a.i > b.i ? 1 : 0;
-    const double x = a.kind == CellKind::Date ? a.d : numberOf(a);
-    const double y = b.kind == CellKind::Date ? b.d : numberOf(b);
+    const double x = orderNumber(a), y = orderNumber(b);
     return x < y ? -1 : x > y ? 1 : 0;
 }
 

@@ -18,5 +18,9 @@ driver::Param toParam(const Cell& cell);
 
 // Orders two cells of one field: Nulls first, numbers by value, texts without regard to case.
 int compareCells(const Cell& a, const Cell& b);
+// The two parts of that order: 0 Null or Empty, 1 a number or date, 2 a text; and the value a
+// number or date is ordered by.
+int orderRank(const Cell& c);
+double orderNumber(const Cell& c);
 
 }  // namespace ado

@@ -223,6 +223,39 @@ TEST_F(CompanyDb, SortOrdersAndEmptySortRestores) {
     EXPECT_EQ(errorNumber([&] { rs->setSort("NOPE"); }), 3265);
 }
 
+TEST(RecordsetSort, TextsIgnoreCaseNullsComeFirstAndTiesKeepTheirOrder) {
+    auto rs = ado::Recordset::create();
+    rs->fields().append("ID", ado::adInteger);
+    rs->fields().append("NOME", ado::adVarWChar, 10);
+    rs->fields().append("VALOR", ado::adDouble);
+    rs->open();
+    const std::vector<std::tuple<int32_t, Variant, Variant>> rows = {
+        {1, Variant("b"), Variant(2.5)},      {2, Variant("A"), Variant(int32_t{2})},
+        {3, Variant::null(), Variant::null()}, {4, Variant("a"), Variant(-1.0)},
+        {5, Variant("B"), Variant(2.5)},
+    };
+    for (const auto& [id, nome, valor] : rows) {
+        rs->addNew();
+        rs->setValue("ID", Variant(id));
+        rs->setValue("NOME", nome);
+        rs->setValue("VALOR", valor);
+        rs->update();
+    }
+    const struct {
+        const char* sort;
+        Keys ids;
+    } cases[] = {
+        {"NOME", {"3", "2", "4", "1", "5"}},
+        {"NOME DESC", {"1", "5", "2", "4", "3"}},
+        {"VALOR", {"3", "4", "2", "1", "5"}},
+        {"VALOR DESC, NOME DESC", {"1", "5", "2", "4", "3"}},
+    };
+    for (const auto& c : cases) {
+        rs->setSort(c.sort);
+        EXPECT_EQ(column(*rs, "ID"), c.ids) << c.sort;
+    }
+}
+
 TEST_F(CompanyDb, SortAndFilterCombine) {
     auto rs = query("SELECT * FROM CLIENTES");
     rs->setSort("CODIGO DESC");
