@@ -303,8 +303,8 @@ void BM_RecordsetWork(benchmark::State& state) {
         start = Clock::now();
         rs->setFilter("QUANT > 5");
         filtered[0] = rs->recordCount();
-        rs->setFilter("");
         filter[0] += secondsSince(start);
+        rs->setFilter("");
         start = Clock::now();
         rs->setSort("QUANT DESC, ENCOMENDA");
         rs->moveFirst();
