@@ -1,6 +1,7 @@
 // The report runtime against the work it stands for, on 10,000 production labels:
 //  - PDF: the runtime (open, bind a recordset, export) against a raw QPainter loop that draws the
-//    same items on the same pages; pages per second for both and their ratio (goal: at least 0.8);
+//    same items on the same pages with the same fonts (no shaping), pens and brushes; pages per
+//    second for both and their ratio (goal: at least 0.8);
 //  - the viewer: time to its first page (goal: under 100 ms) and the process's peak memory once
 //    every page has been shown (goal: under 300 MB).
 #include <benchmark/benchmark.h>
@@ -282,6 +283,12 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    // BENCH_REPORTS_PDFS=<folder> keeps both PDFs there, to compare their text (bench/README.md).
+    if (const char* keep = std::getenv("BENCH_REPORTS_PDFS"))
+        for (const char* name : {"runtime.pdf", "raw.pdf"})
+            if (std::filesystem::exists(fixture().folder / name))
+                std::filesystem::copy_file(fixture().folder / name, std::filesystem::path(keep) / name,
+                                           std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove_all(fixture().folder);
     return 0;
 }
