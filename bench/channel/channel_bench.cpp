@@ -1,6 +1,8 @@
 // A late-bound member call to an object in another process, through the channel, against a raw
-// socketpair ping-pong with a second process of the same request and answer bytes. BM_Ratio
-// measures both in one run and reports microseconds per call and channel time over raw time.
+// socketpair ping-pong with a second process of the same request and answer bytes, waiting and
+// reading as the channel does. BM_Ratio measures both in one run and reports microseconds per call
+// and channel time over raw time; BM_ChannelCall and BM_RawPingPong also report the heap
+// allocations per call of this (the calling) process, and the raw loop its syscalls per call.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -10,7 +12,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <new>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -21,9 +28,34 @@
 #include "codec.h"
 #include "protocol.h"
 
+// Every heap allocation of this process, counted.
+namespace {
+std::atomic<uint64_t> allocations{0};
+
+void* allocate(std::size_t size, std::size_t alignment) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    void* p = alignment > alignof(std::max_align_t)
+                  ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
+                  : std::malloc(size ? size : 1);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size, 0); }
+void* operator new(std::size_t size, std::align_val_t a) { return allocate(size, static_cast<std::size_t>(a)); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
 namespace {
 
 using namespace automation;
+
+double perCall(uint64_t count, benchmark::State& state) {
+    return static_cast<double>(count) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+}
 
 constexpr const char* kClsid = "{8B0E3C7A-51D4-4A2F-B6E9-0C3D7F1A2B01}";
 
@@ -87,31 +119,44 @@ Exchange sampleExchange() {
     return {{request.bytes().begin(), request.bytes().end()}, {answer.bytes().begin(), answer.bytes().end()}};
 }
 
-bool readExactly(int fd, uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::read(fd, data, size);
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
+// Syscalls the raw loop makes on the calling side, counted where it makes them.
+uint64_t rawSyscalls = 0;
+
+// Waits and reads as the channel does (frame.cpp): a poll, then a recv that cannot block, into a
+// buffer with room for more than one message; never a blocking read and its extra wake-ups.
+bool receive(int fd, uint8_t* data, std::size_t size, std::size_t room) {
+    std::size_t have = 0;
+    while (have < size) {
+        pollfd p{fd, POLLIN, 0};
+        ++rawSyscalls;
+        if (::poll(&p, 1, -1) <= 0) return false;
+        ++rawSyscalls;
+        const ssize_t n = ::recv(fd, data + have, room - have, MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return false;
+        if (n > 0) have += static_cast<std::size_t>(n);
     }
     return true;
 }
 
-bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
+bool sendAll(int fd, const std::vector<uint8_t>& bytes) {
+    ++rawSyscalls;
     return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
 }
+
+constexpr std::size_t kRoom = 64 * 1024;  // the channel's read chunk
 
 // A second process that answers each request with the answer bytes, over a socketpair.
 class RawPeer {
 public:
-    RawPeer() : exchange_(sampleExchange()), buffer_(exchange_.answer.size()) {
+    RawPeer() : exchange_(sampleExchange()), buffer_(kRoom) {
         int fds[2];
         ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds);
         pid_ = ::fork();
         if (pid_ == 0) {
             ::close(fds[0]);
-            std::vector<uint8_t> in(exchange_.request.size());
-            while (readExactly(fds[1], in.data(), in.size()) && writeAll(fds[1], exchange_.answer)) {
+            std::vector<uint8_t> in(kRoom);
+            while (receive(fds[1], in.data(), exchange_.request.size(), in.size()) &&
+                   sendAll(fds[1], exchange_.answer)) {
             }
             ::_exit(0);
         }
@@ -122,7 +167,9 @@ public:
         ::close(fd_);
         ::waitpid(pid_, nullptr, 0);
     }
-    bool pingPong() { return writeAll(fd_, exchange_.request) && readExactly(fd_, buffer_.data(), buffer_.size()); }
+    bool pingPong() {
+        return sendAll(fd_, exchange_.request) && receive(fd_, buffer_.data(), exchange_.answer.size(), buffer_.size());
+    }
     std::size_t requestBytes() const { return exchange_.request.size(); }
     std::size_t answerBytes() const { return exchange_.answer.size(); }
 
@@ -145,12 +192,17 @@ Variant channelCall() {
 
 void BM_ChannelCall(benchmark::State& state) {
     channelSetup();
+    const uint64_t before = allocations.load();
     for (auto _ : state) benchmark::DoNotOptimize(channelCall());
+    state.counters["allocs_per_call"] = perCall(allocations.load() - before, state);
 }
 
 void BM_RawPingPong(benchmark::State& state) {
     RawPeer& peer = rawPeer();
+    const uint64_t before = allocations.load(), syscalls = rawSyscalls;
     for (auto _ : state) benchmark::DoNotOptimize(peer.pingPong());
+    state.counters["allocs_per_call"] = perCall(allocations.load() - before, state);
+    state.counters["syscalls_per_call"] = perCall(rawSyscalls - syscalls, state);
     state.counters["request_bytes"] = static_cast<double>(peer.requestBytes());
     state.counters["answer_bytes"] = static_cast<double>(peer.answerBytes());
 }

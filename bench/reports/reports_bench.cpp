@@ -1,18 +1,22 @@
 // The report runtime against the work it stands for, on 10,000 production labels:
 //  - PDF: the runtime (open, bind a recordset, export) against a raw QPainter loop that draws the
-//    same items on the same pages; pages per second for both and their ratio (goal: at least 0.8);
+//    same items on the same pages with the same fonts (no shaping), pens and brushes; pages per
+//    second for both and their ratio (goal: at least 0.8);
 //  - the viewer: time to its first page (goal: under 100 ms) and the process's peak memory once
 //    every page has been shown (goal: under 300 MB).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QPdfWriter>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "ado/recordset.h"
 #include "automation/convert.h"
@@ -163,17 +167,31 @@ void BM_RuntimePdf(benchmark::State& state) {
         benchmark::Counter(kLabels, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// The same items drawn by hand from the recordset, as a program without the runtime would.
+// The font the runtime makes for an item (binding.cpp): sized in twips, no hinting, no shaping.
+QFont rawFont(const reports::Font& f) {
+    QFont font(QString::fromStdString(f.family));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(f.size * 20))));
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+QColor rawColor(reports::Rgb rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb)); }
+
+// The same items drawn by hand from the recordset, as a program without the runtime would, with
+// the runtime's fonts, pens, brushes and render hints; the text as it is, never fitted to its box.
 void BM_RawQPainterPdf(benchmark::State& state) {
     auto definition = reports::Report::open(fixture().definition);
     const reports::Band& label = *definition->definition().detail;
     std::vector<QFont> fonts;
+    std::vector<QPen> pens;
     for (const auto& item : label.items) {
-        QFont f(QString::fromStdString(item.font.family));
-        f.setPixelSize(static_cast<int>(item.font.size * 20));
-        f.setBold(item.font.bold);
-        f.setHintingPreference(QFont::PreferNoHinting);
-        fonts.push_back(f);
+        fonts.push_back(rawFont(item.font));
+        const bool text = item.kind != reports::ItemKind::Box && item.kind != reports::ItemKind::Line;
+        pens.emplace_back(rawColor(item.color), text ? 0 : item.thickness, Qt::SolidLine, Qt::FlatCap);
     }
     auto& rs = *fixture().recordset;
     std::vector<std::shared_ptr<ado::Field>> fields;
@@ -184,20 +202,24 @@ void BM_RawQPainterPdf(benchmark::State& state) {
         QPdfWriter pdf(QString::fromStdString((fixture().folder / "raw.pdf").string()));
         pdf.setResolution(1440);
         pdf.setPageLayout(reports::pageLayout(page));
+        pdf.setTitle(QString::fromStdString(definition->definition().title));
+        pdf.setCreator(QStringLiteral("Lumarck"));
         QPainter p(&pdf);
         bool first = true;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
             if (!first) pdf.newPage();
             first = false;
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setRenderHint(QPainter::TextAntialiasing, true);
             p.translate(page.margins.left, page.margins.top);
             for (std::size_t i = 0; i < label.items.size(); ++i) {
                 const auto& item = label.items[i];
                 QRectF r(item.rect.x, item.rect.y, item.rect.width, item.rect.height);
+                p.setPen(pens[i]);
                 if (item.kind == reports::ItemKind::Box) {
-                    p.setPen(QPen(Qt::black, item.thickness));
+                    p.setBrush(item.fill ? QBrush(rawColor(*item.fill)) : QBrush(Qt::NoBrush));
                     p.drawRect(r);
                 } else if (item.kind == reports::ItemKind::Line) {
-                    p.setPen(QPen(Qt::black, item.thickness));
                     p.drawLine(r.topLeft(), r.bottomRight());
                 } else {
                     std::string text = item.kind == reports::ItemKind::Text ? item.text
@@ -205,7 +227,6 @@ void BM_RawQPainterPdf(benchmark::State& state) {
                                                              : am::Format(fields[i]->value(), item.format);
                     int align = item.align == reports::Align::Right ? Qt::AlignRight : Qt::AlignLeft;
                     p.setFont(fonts[i]);
-                    p.setPen(Qt::black);
                     p.drawText(r, align | Qt::AlignTop | Qt::TextSingleLine, QString::fromStdString(text));
                 }
             }
@@ -221,26 +242,36 @@ BENCHMARK(BM_ViewerFirstPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RuntimePdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawQPainterPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Prints the ratio of the two PDF rates once both have run.
+// Prints the ratio of the two PDF rates once both have run: each repetition's, then their median
+// and range when there were several (--benchmark_repetitions).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             auto it = run.counters.find("pages_per_s");
-            if (it != run.counters.end()) rates_[run.run_name.function_name] = it->second.value;
+            if (run.run_type == Run::RT_Iteration && it != run.counters.end())
+                rates_[run.run_name.function_name].push_back(it->second.value);
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        double runtime = rates_["BM_RuntimePdf"], raw = rates_["BM_RawQPainterPdf"];
-        if (runtime > 0 && raw > 0)
-            std::printf("PDF pages/s: runtime %.0f, raw QPainter %.0f, ratio %.2f (goal >= 0.80)\n", runtime,
-                        raw, runtime / raw);
+        const auto& runtime = rates_["BM_RuntimePdf"];
+        const auto& raw = rates_["BM_RawQPainterPdf"];
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < std::min(runtime.size(), raw.size()); ++i) {
+            ratios.push_back(runtime[i] / raw[i]);
+            std::printf("PDF pages/s: runtime %.0f, raw QPainter %.0f, ratio %.2f (goal >= 0.80)\n", runtime[i],
+                        raw[i], ratios.back());
+        }
+        if (ratios.size() < 2) return;
+        std::sort(ratios.begin(), ratios.end());
+        std::printf("PDF ratio over %zu repetitions: median %.2f, range %.2f-%.2f\n", ratios.size(),
+                    ratios[ratios.size() / 2], ratios.front(), ratios.back());
     }
 
 private:
-    std::map<std::string, double> rates_;
+    std::map<std::string, std::vector<double>> rates_;
 };
 
 }  // namespace
@@ -252,6 +283,12 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    // BENCH_REPORTS_PDFS=<folder> keeps both PDFs there, to compare their text (bench/README.md).
+    if (const char* keep = std::getenv("BENCH_REPORTS_PDFS"))
+        for (const char* name : {"runtime.pdf", "raw.pdf"})
+            if (std::filesystem::exists(fixture().folder / name))
+                std::filesystem::copy_file(fixture().folder / name, std::filesystem::path(keep) / name,
+                                           std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove_all(fixture().folder);
     return 0;
 }
