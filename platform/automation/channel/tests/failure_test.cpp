@@ -294,7 +294,11 @@ TEST_F(ChannelTest, APeerHoldsAtMostSixteenConnections) {
     EXPECT_FALSE(greeted());
     held.clear();
     EXPECT_EQ(call(echo, "Echo", "still here").asString(), "still here");
-    EXPECT_TRUE(greeted());
+    // The server frees a connection's place once it has seen that connection close.
+    channel::UniqueFd again;
+    for (const auto end = std::chrono::steady_clock::now() + 5s; !again && std::chrono::steady_clock::now() < end;)
+        if (!(again = greeted())) std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(again);
 }
 
 TEST_F(ChannelTest, AServerOutOfDescriptorsGoesOnServingWithoutSpinning) {
