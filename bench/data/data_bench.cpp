@@ -37,18 +37,12 @@ namespace fs = std::filesystem;
 using benchsupport::ConnectionSchema;
 using benchsupport::databaseOf;
 using benchsupport::TempFolder;
+using benchsupport::thisYear;
 using Clock = std::chrono::steady_clock;
 
 std::optional<fs::path> givenCompany;
 
 const fs::path& benchCompany() { return benchsupport::largeCompany(givenCompany); }
-
-int thisYear() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_year + 1900;
-}
 
 // The printed map of this year's orders delivered from January to mid-May: about 100,000 rows.
 lumarck::DalComandos::CriteriosMapaCarga criteria() {
@@ -357,18 +351,5 @@ BENCHMARK(BM_RecordsetWork)->Iterations(3)->UseManualTime()->Unit(benchmark::kMi
 
 int main(int argc, char** argv) {
     // --company=FILE takes an existing company's settings file instead of generating one.
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.starts_with("--company="))
-            givenCompany = fs::absolute(arg.substr(10));
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, givenCompany);
 }

@@ -40,6 +40,7 @@ namespace fs = std::filesystem;
 using benchsupport::ConnectionSchema;
 using benchsupport::databaseOf;
 using benchsupport::TempFolder;
+using benchsupport::thisYear;
 using Clock = std::chrono::steady_clock;
 using automation::Variant;
 
@@ -50,13 +51,6 @@ const fs::path& benchCompany() { return benchsupport::largeCompany(givenCompany)
 TempFolder& scratch() {
     static TempFolder folder;
     return folder;
-}
-
-int thisYear() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_year + 1900;
 }
 
 // The export grid's query: this year's orders delivered from January to mid-May.
@@ -276,19 +270,6 @@ BENCHMARK(BM_GridExport)->Iterations(3)->UseManualTime()->Unit(benchmark::kMilli
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.starts_with("--company="))
-            givenCompany = fs::absolute(arg.substr(10));
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
-    forms::ensureApplication();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // --company=FILE takes an existing company's settings file instead of generating one.
+    return benchsupport::runBenchmarks(argc, argv, givenCompany, [] { forms::ensureApplication(); });
 }

@@ -195,18 +195,6 @@ BENCHMARK(BM_Search)
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.starts_with("--company="))
-            givenCompany = fs::absolute(arg.substr(10));
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // --company=FILE takes an existing company's settings file instead of generating one.
+    return benchsupport::runBenchmarks(argc, argv, givenCompany);
 }

@@ -1,6 +1,9 @@
 #include "benchsupport/large_company.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
+#include <ctime>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -37,6 +40,31 @@ const fs::path& largeCompany(const std::optional<fs::path>& given) {
     static const fs::path settings =
         given ? *given : demo::generateCompany(folder.path(), "BENCH", millionLines()).files.settings;
     return settings;
+}
+
+int thisYear() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_year + 1900;
+}
+
+int runBenchmarks(int argc, char** argv, std::optional<fs::path>& givenCompany, const std::function<void()>& before) {
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.starts_with("--company="))
+            givenCompany = fs::absolute(arg.substr(10));
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    if (before) before();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 fs::path databaseOf(const fs::path& settings) {

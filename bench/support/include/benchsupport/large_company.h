@@ -2,6 +2,7 @@
 // What the benchmarks on a generated company share: their temporary folder, the company of a
 // million lines, its database file, and the schema the T-SQL rewrite reads.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -30,6 +31,14 @@ demo::GeneratorOptions millionLines();
 // The settings file of the company a benchmark runs on: `given` when set, else one generated once
 // per process in a temporary folder.
 const std::filesystem::path& largeCompany(const std::optional<std::filesystem::path>& given);
+
+// This year, as the demo and the generator date their documents.
+int thisYear();
+
+// Takes --company=FILE (an existing company's settings file, used instead of a generated one) out
+// of the arguments into `givenCompany`, runs `before` and then the benchmarks; answers the exit status.
+int runBenchmarks(int argc, char** argv, std::optional<std::filesystem::path>& givenCompany,
+                  const std::function<void()>& before = {});
 
 // The company's SQLite file, as its settings file names it.
 std::filesystem::path databaseOf(const std::filesystem::path& settings);
