@@ -132,6 +132,27 @@ void DialogoCriterios::onKeyUp(int& keyCode, int shift) {
     }
 }
 
+namespace {
+
+constexpr int kRotuloEsquerda = 120;
+constexpr int kAlturaLinha = 375;
+
+}  // namespace
+
+int DialogoCriterios::Linhas::operator()(std::string_view texto) {
+    dialogo_.rotulo(janela_, texto, kRotuloEsquerda, topo_, campo_ - kRotuloEsquerda - 60);
+    const int este = topo_;
+    topo_ += kAlturaLinha;
+    return este;
+}
+
+void DialogoCriterios::camposDocumento(QWidget& janela, Linhas& linha) {
+    QLineEdit& tipo = caixa(janela, "txtTpdoc", linha.campo(), linha("Tipo Documento"), 1200);
+    botaoDeLista(janela, "CmdListaTpDoc", tipo);
+    caixa(janela, "txtSerie", linha.campo(), linha("Série"), 1200);
+    caixa(janela, "txtAno", linha.campo(), linha("Ano"), 1200);
+}
+
 QLabel& DialogoCriterios::rotulo(QWidget& janela, std::string_view texto, int left, int top, int width) {
     auto* label = new QLabel(qt(texto), &janela);
     controls::move(*label, left, top + 30, width, kAlturaCaixa - 30);

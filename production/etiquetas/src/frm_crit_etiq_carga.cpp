@@ -9,9 +9,7 @@
 namespace lumarck {
 namespace {
 
-constexpr int kRotulo = 120;
 constexpr int kCampo = 1800;
-constexpr int kLinha = 375;
 
 }  // namespace
 
@@ -25,20 +23,11 @@ FrmCritEtiqCarga::FrmCritEtiqCarga() : DialogoCriterios("FrmCritEtiqCarga", "Eti
 
 void FrmCritEtiqCarga::build(QWidget& janela) {
     tamanho(janela, 5400, 2130);
-    int topo = 120;
-    const auto linha = [&](const char* texto) {
-        rotulo(janela, texto, kRotulo, topo, kCampo - kRotulo - 60);
-        const int este = topo;
-        topo += kLinha;
-        return este;
-    };
-    QLineEdit& tipo = caixa(janela, "txtTpdoc", kCampo, linha("Tipo Documento"), 1200);
-    botaoDeLista(janela, "CmdListaTpDoc", tipo);
-    caixa(janela, "txtSerie", kCampo, linha("Série"), 1200);
-    caixa(janela, "txtAno", kCampo, linha("Ano"), 1200);
+    Linhas linha(*this, janela, kCampo);
+    camposDocumento(janela, linha);
     QLineEdit& documentos = caixa(janela, "txtDoocIni", kCampo, linha("Documento(s)"), 3060);
     botaoDeLista(janela, "CmdListaDocIni", documentos);
-    botoesDeAccao(janela, topo + 150, false);
+    botoesDeAccao(janela, linha.topo() + 150, false);
 
     adicionarBotaoLista({"CmdListaTpDoc", "txtTpdoc", [] { return criterios::pListaTiposDocumentos(); }, true});
     adicionarBotaoLista({"CmdListaDocIni", "txtDoocIni",

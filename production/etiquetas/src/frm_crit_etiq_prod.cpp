@@ -12,9 +12,7 @@
 namespace lumarck {
 namespace {
 
-constexpr int kRotulo = 120;
 constexpr int kCampo = 2040;
-constexpr int kLinha = 375;
 
 std::string comData(const controls::DatePicker& p) { return p.date().toString(QStringLiteral("yyyy-MM-dd")).toStdString(); }
 
@@ -28,17 +26,8 @@ controls::DatePicker& FrmCritEtiqProd::dtEntregaFinal() { return load(), *fim_; 
 
 void FrmCritEtiqProd::build(QWidget& janela) {
     tamanho(janela, 6990, 3735);
-    int topo = 120;
-    const auto linha = [&](const char* texto) {
-        rotulo(janela, texto, kRotulo, topo, kCampo - kRotulo - 60);
-        const int este = topo;
-        topo += kLinha;
-        return este;
-    };
-    QLineEdit& tipo = caixa(janela, "txtTpdoc", kCampo, linha("Tipo Documento"), 1200);
-    botaoDeLista(janela, "CmdListaTpDoc", tipo);
-    caixa(janela, "txtSerie", kCampo, linha("Série"), 1200);
-    caixa(janela, "txtAno", kCampo, linha("Ano"), 1200);
+    Linhas linha(*this, janela, kCampo);
+    camposDocumento(janela, linha);
     inicio_ = &data(janela, "dtEntrega", kCampo, linha("Data entrega inical"), 1815);
     fim_ = &data(janela, "dtEntregaFinal", kCampo, linha("Data entrega final"), 1815);
     QLineEdit& tratamentos = caixa(janela, "txtTratamentos", kCampo, linha("Tratamento(s)"), 4440);
@@ -47,7 +36,7 @@ void FrmCritEtiqProd::build(QWidget& janela) {
     botaoDeLista(janela, "CmdListaDocIni", documentos);
     QLineEdit& artigos = caixa(janela, "txtArtigos", kCampo, linha("Artigo(s)"), 4440);
     botaoDeLista(janela, "cmdListaArtigos", artigos);
-    botoesDeAccao(janela, topo + 90, false);
+    botoesDeAccao(janela, linha.topo() + 90, false);
 
     adicionarBotaoLista({"CmdListaTpDoc", "txtTpdoc", [] { return criterios::pListaTiposDocumentos(); }, false});
     adicionarBotaoLista({"CmdTratamento", "txtTratamentos", [] { return criterios::pListaTratamentos(); }, false});

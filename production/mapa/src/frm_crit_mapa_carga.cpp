@@ -34,7 +34,6 @@ constexpr int kAlturaCliente = 3255;
 constexpr int kTopoGrelha = 3300;  // below the client area: the user never sees the grid
 constexpr int kRotulo = 120;
 constexpr int kCampo = 2040;
-constexpr int kLinha = 375;
 
 std::string hoje(const char* formato) { return QDate::currentDate().toString(QString::fromUtf8(formato)).toStdString(); }
 
@@ -98,17 +97,8 @@ controls::ReportControl& FrmCritMapaCarga::wndReport() { return load(), *c_->gre
 void FrmCritMapaCarga::build(QWidget& janela) {
     c_ = std::make_unique<Controlos>();
     tamanho(janela, kLarguraCliente, kAlturaCliente);
-    int topo = 120;
-    const auto linha = [&](const char* rotuloTexto) {
-        rotulo(janela, rotuloTexto, kRotulo, topo, kCampo - kRotulo - 60);
-        const int este = topo;
-        topo += kLinha;
-        return este;
-    };
-    QLineEdit& tipo = caixa(janela, "txtTpdoc", kCampo, linha("Tipo Documento"), 1200);
-    botaoDeLista(janela, "CmdListaTpDoc", tipo);
-    caixa(janela, "txtSerie", kCampo, linha("Série"), 1200);
-    caixa(janela, "txtAno", kCampo, linha("Ano"), 1200);
+    Linhas linha(*this, janela, kCampo);
+    camposDocumento(janela, linha);
     c_->ini = &data(janela, "dtpickIni", kCampo, linha("Data entrega inicial"), 1815);
     c_->fin = &data(janela, "dtpickFin", kCampo, linha("Data entrega final"), 1815);
     QLineEdit& clientes = caixa(janela, "txtCliIni", kCampo, linha("Cliente(s)"), 4440);
@@ -116,8 +106,8 @@ void FrmCritMapaCarga::build(QWidget& janela) {
     QLineEdit& documentos = caixa(janela, "txtDoocIni", kCampo, linha("Documento(s)"), 4440);
     botaoDeLista(janela, "CmdListaDocIni", documentos);
     c_->satisfeitas = &caixaVerificacao(janela, "chkbxLinhasSaisfeitas", "Incluir linhas satisfetas", kRotulo,
-                                        topo + 60, 2700);
-    botoesDeAccao(janela, topo + 30, true);
+                                        linha.topo() + 60, 2700);
+    botoesDeAccao(janela, linha.topo() + 30, true);
 
     c_->grelha = new controls::ReportControl(&janela);
     c_->grelha->setObjectName(QStringLiteral("wndReport"));

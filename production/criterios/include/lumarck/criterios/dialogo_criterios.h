@@ -72,6 +72,25 @@ protected:
     void botoesDeAccao(QWidget& janela, int top, bool comExportar);
     // Sizes the window by its client area.
     void tamanho(QWidget& janela, int largura, int altura);
+
+    // The criteria rows, one under another from the top, each captioned at the left with its
+    // field starting at `campo` twips.
+    class Linhas {
+    public:
+        Linhas(DialogoCriterios& dialogo, QWidget& janela, int campo) : dialogo_(dialogo), janela_(janela), campo_(campo) {}
+        // Captions the next row and answers its top.
+        int operator()(std::string_view texto);
+        int campo() const { return campo_; }
+        int topo() const { return topo_; }
+
+    private:
+        DialogoCriterios& dialogo_;
+        QWidget& janela_;
+        int campo_;
+        int topo_ = 120;
+    };
+    // The rows every criteria dialog opens with: the document type with its list, series, year.
+    void camposDocumento(QWidget& janela, Linhas& linha);
     virtual void Exportar() {}
 
     void onLoad() override;
