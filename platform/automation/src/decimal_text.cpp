@@ -1,8 +1,10 @@
 #include "decimal_text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace automation {
 
@@ -10,16 +12,20 @@ DecimalDigits decimalDigits(double value, int significant) {
     DecimalDigits d;
     if (value == 0 || !std::isfinite(value)) return d;
     d.negative = value < 0;
+    // Correctly rounded, as printf's %e, without its locale and stream machinery: "d.ddddde±XX".
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", significant - 1, std::fabs(value));
-    // buf: "d.ddddde±XX"
-    std::string mantissa;
-    const char* p = buf;
-    for (; *p && *p != 'e'; ++p)
-        if (*p != '.') mantissa += *p;
-    const int exp10 = std::atoi(p + 1);
-    while (!mantissa.empty() && mantissa.back() == '0') mantissa.pop_back();
-    d.digits = mantissa;
+    const auto written = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific,
+                                       significant - 1);
+    const std::string_view text(buf, static_cast<std::size_t>(written.ptr - buf));
+    const std::size_t e = text.find('e');
+    char digits[32];
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < e && n < sizeof digits; ++i)
+        if (text[i] != '.') digits[n++] = text[i];
+    while (n > 0 && digits[n - 1] == '0') --n;
+    d.digits.assign(digits, n);
+    int exp10 = 0;
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exp10);
     d.exponent = exp10 + 1;
     return d;
 }

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
 #include "automation/com_error.h"
 #include "automation/convert.h"
 #include "automation/locale.h"
@@ -64,6 +71,24 @@ TEST_F(ConvertTest, TextsFollowTheRegionalSettings) {
     EXPECT_DOUBLE_EQ(CDbl(Variant("1234.5")), 1234.5);
     EXPECT_EQ(CStr(Variant(1234.5)), "1234.5");
     EXPECT_EQ(CStr(makeDate(2024, 3, 5)), "2024-03-05");
+}
+
+// A number's text holds its value to 15 significant digits, correctly rounded, over the whole range.
+TEST_F(ConvertTest, NumberTextsKeepFifteenCorrectlyRoundedDigits) {
+    setRegional("C");
+    std::mt19937_64 random(20261219);
+    std::vector<double> values{0.5, 1.0 / 3, 2.0 / 3, 1e15 - 1, 999999999999999.5, 0.000123456789012345678,
+                               1.797693134862e308, 4.9e-324, 2.2250738585072014e-308, 123456.785, 0.045};
+    for (int i = 0; i < 20000; ++i) {
+        const double magnitude = std::pow(10.0, static_cast<double>(static_cast<int>(random() % 40)) - 20);
+        values.push_back((static_cast<double>(random() % 2000001) - 1000000) / 1000.0 * magnitude);
+        values.push_back(std::bit_cast<double>((random() & ~(0x7FFull << 52)) | (static_cast<uint64_t>(random() % 2040 + 1) << 52)));
+    }
+    for (const double v : values) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.14e", v);
+        ASSERT_EQ(CDbl(Variant(CStr(Variant(v)))), std::strtod(expected, nullptr)) << expected;
+    }
 }
 
 TEST_F(ConvertTest, IsNumericIsLenient) {

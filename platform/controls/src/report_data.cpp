@@ -147,15 +147,17 @@ std::string ReportRecordItem::text() const {
 
 ReportRecordItem& ReportRecord::addItem(Variant value) {
     const int index = itemCount();
-    items_.push_back(std::unique_ptr<ReportRecordItem>(new ReportRecordItem(*this, index, std::move(value))));
-    return *items_.back();
+    return items_.emplace_back(ReportRecordItem::Key(), *this, index, std::move(value));
 }
 
-ReportRecordItem& ReportRecord::item(int index) const { return atPosition(items_, index); }
+ReportRecordItem& ReportRecord::item(int index) const {
+    if (index < 0 || index >= itemCount()) automation::raise(automation::errSubscript);
+    return items_[static_cast<std::size_t>(index)];
+}
 
 ReportRecordItem* ReportRecord::findItem(int index) const {
     if (index < 0 || index >= itemCount()) return nullptr;
-    return items_[static_cast<std::size_t>(index)].get();
+    return &items_[static_cast<std::size_t>(index)];
 }
 
 int ReportRecord::index() const {

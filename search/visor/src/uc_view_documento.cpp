@@ -6,11 +6,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTreeView>
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
-#include <algorithm>
 
 #include "automation/com_error.h"
 #include "ado/field.h"
@@ -383,21 +384,31 @@ struct ucViewDocumento::Linha {
 // The extension values of each line number, read once per fill: the first extension row of a number
 // is the one a filter on it would reach.
 struct ucViewDocumento::ExtensaoPorLinha {
-    std::unordered_map<std::int32_t, std::vector<Variant>> valores;
+    static constexpr std::size_t kLargura = kColunas.size() - kColunasBase;
+    // Each kept line number's values start at its offset in one flat list.
+    std::unordered_map<std::int32_t, std::size_t> inicio;
+    std::vector<Variant> valores;
 
     explicit ExtensaoPorLinha(ado::Recordset& extensao) {
-        const auto campos = camposDe<kColunas.size() - kColunasBase>(extensao, kColunasBase);
+        const auto campos = camposDe<kLargura>(extensao, kColunasBase);
         const auto numeroLinha = extensao.field("NUMLINHA");
+        const auto linhas = static_cast<std::size_t>(std::max(extensao.recordCount(), 0L));
+        inicio.reserve(linhas);
+        valores.reserve(linhas * kLargura);
         for (extensao.moveFirst(); !extensao.eof(); extensao.moveNext()) {
             const Variant numero = numeroLinha->value();
             if (numero.isNull() || numero.isEmpty() || !automation::IsNumeric(numero)) continue;
-            auto [onde, novo] = valores.try_emplace(automation::CLng(numero));
-            if (!novo) continue;
-            onde->second.reserve(campos.size());
-            for (std::size_t i = 0; i < campos.size(); ++i)
-                onde->second.push_back(itemDaExtensao(campos[i], static_cast<int>(kColunasBase + i)));
+            if (!inicio.try_emplace(automation::CLng(numero), valores.size()).second) continue;
+            for (std::size_t i = 0; i < kLargura; ++i)
+                valores.push_back(itemDaExtensao(campos[i], static_cast<int>(kColunasBase + i)));
         }
         extensao.moveFirst();
+    }
+
+    std::span<const Variant> daLinha(std::int32_t numero) const {
+        const auto onde = inicio.find(numero);
+        if (onde == inicio.end()) return {};
+        return std::span<const Variant>(valores).subspan(onde->second, kLargura);
     }
 };
 
@@ -431,9 +442,7 @@ void ucViewDocumento::acrescentarLinha(const Linha& linha, const ExtensaoPorLinh
     // A line without a number, or without an extension row, shows empty extension cells.
     const Variant numero = linha.numero->value();
     if (numero.isNull() || numero.isEmpty() || !automation::IsNumeric(numero)) return;
-    const auto valores = extensao->valores.find(automation::CLng(numero));
-    if (valores == extensao->valores.end()) return;
-    for (const auto& v : valores->second) registo.addItem(v);
+    for (const auto& v : extensao->daLinha(automation::CLng(numero))) registo.addItem(v);
 }
 
 void ucViewDocumento::aoDesenharLinha(automation::Args& args) {

@@ -24,6 +24,7 @@
 // A row in an argument is its index in rows() at the time of the event.
 #include <QColor>
 #include <QWidget>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -191,10 +192,15 @@ public:
     int index() const { return index_; }
     ReportRecord& record() const { return *record_; }
 
-private:
-    friend class ReportRecord;
-    ReportRecordItem(ReportRecord& record, int index, automation::Variant value)
+    // Only a record makes its items.
+    class Key {
+        friend class ReportRecord;
+        Key() = default;
+    };
+    ReportRecordItem(Key, ReportRecord& record, int index, automation::Variant value)
         : record_(&record), index_(index), value_(std::move(value)) {}
+
+private:
     ReportRecord* record_;
     int index_;
     automation::Variant value_;
@@ -248,7 +254,8 @@ private:
         : siblings_(&siblings), parent_(parent), childs_(grid, this) {}
     ReportRecords* siblings_;
     ReportRecord* parent_;
-    std::vector<std::unique_ptr<ReportRecordItem>> items_;
+    // Grows without moving an item (callers keep references); a const record hands out items to change.
+    mutable std::deque<ReportRecordItem> items_;
     ReportRecords childs_;
     bool visible_ = true;
     bool expanded_ = false;
