@@ -40,7 +40,7 @@ QModelIndex GridModel::indexOf(const ReportRow& row, int column) const {
 }
 
 ReportColumn* GridModel::column(const QModelIndex& index) const {
-    if (!index.isValid() || index.column() >= grid_.columns().count()) return nullptr;
+    if (!index.isValid() || index.column() >= announced) return nullptr;
     return &grid_.columns().at(index.column());
 }
 
@@ -57,7 +57,7 @@ const ReportRow& GridModel::parentRow(const QModelIndex& parent) const {
 QModelIndex GridModel::index(int row, int column, const QModelIndex& parent) const {
     if (parent.isValid() && parent.column() != 0) return {};
     const ReportRow& p = parentRow(parent);
-    if (row < 0 || row >= p.childCount() || column < 0 || column >= grid_.columns().count()) return {};
+    if (row < 0 || row >= p.childCount() || column < 0 || column >= announced) return {};
     return createIndex(row, column, &p.child(row));
 }
 
@@ -72,7 +72,7 @@ int GridModel::rowCount(const QModelIndex& parent) const {
     return parentRow(parent).childCount();
 }
 
-int GridModel::columnCount(const QModelIndex&) const { return grid_.columns().count(); }
+int GridModel::columnCount(const QModelIndex&) const { return announced; }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
     const ReportRow* r = row(index);
@@ -98,7 +98,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= grid_.columns().count()) return {};
+    if (orientation != Qt::Horizontal || section < 0 || section >= announced) return {};
     const ReportColumn& c = grid_.columns().at(section);
     switch (role) {
         case Qt::DisplayRole:

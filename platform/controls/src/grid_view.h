@@ -30,6 +30,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // The columns the view has been told of: new ones are told in runs (ReportControl::announceColumns).
+    int announced = 0;
+
     using QAbstractItemModel::beginInsertColumns;
     using QAbstractItemModel::beginResetModel;
     using QAbstractItemModel::endInsertColumns;
@@ -81,6 +84,7 @@ struct ReportControl::State {
     int headerSyncs = 0;  // header changes made by the grid itself
     bool autoColumnSizing = true;
     int choosers = 0;  // field choosers attached
+    bool announcePending = false;
     automation::EventSource columnNotices;
     std::set<std::string> collapsedGroups;
 };

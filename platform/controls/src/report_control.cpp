@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -242,6 +243,7 @@ bool ReportControl::autoColumnSizing() const { return state_->autoColumnSizing; 
 
 void ReportControl::setAutoColumnSizing(bool on) {
     state_->autoColumnSizing = on;
+    announceColumns();
     CodeMove sync(state_->headerSyncs);
     for (const auto& column : columns_) state_->view->header()->resizeSection(column->index(), column->width());
     fitColumns();
@@ -269,7 +271,10 @@ void ReportControl::fitColumns() {
     }
 }
 
-QTreeView& ReportControl::view() const { return *state_->view; }
+QTreeView& ReportControl::view() const {
+    const_cast<ReportControl*>(this)->announceColumns();
+    return *state_->view;
+}
 
 automation::Connection ReportControl::onColumnsChanged(std::function<void()> listener) {
     return state_->columnNotices.connect([listener = std::move(listener)](std::string_view, Args&) { listener(); });
@@ -299,6 +304,7 @@ void ReportControl::rowsRebuilt() {
 }
 
 void ReportControl::populate() {
+    announceColumns();
     CodeMove move(state_->codeMoves);
     const ReportRow* focused = focusedRow();
     const ReportRecord* focusedRecord = focused ? focused->record() : nullptr;
@@ -438,15 +444,29 @@ void ReportControl::columnsReset() {
     state_->model->beginResetModel();
     root_->children_.clear();
     rows_.rows_.clear();
+    state_->model->announced = columns_.count();
     state_->model->endResetModel();
     state_->columnNotices.raise("Changed");
 }
 
+// The view lays its header out again at each column it is told of, so columns added one after
+// another are told at once: before anything reads the view, or when the event loop next runs.
 void ReportControl::columnAdded() {
-    const int logical = columns_.count() - 1;
-    state_->model->beginInsertColumns(QModelIndex(), logical, logical);
-    state_->model->endInsertColumns();
-    columnChanged(columns_.at(logical));
+    if (state_->announcePending) return;
+    state_->announcePending = true;
+    QTimer::singleShot(0, this, [this] { announceColumns(); });
+}
+
+void ReportControl::announceColumns() {
+    state_->announcePending = false;
+    GridModel& model = *state_->model;
+    const int from = model.announced;
+    const int to = columns_.count();
+    if (from >= to) return;
+    model.beginInsertColumns(QModelIndex(), from, to - 1);
+    model.announced = to;
+    model.endInsertColumns();
+    for (int i = from; i < to; ++i) columnChanged(columns_.at(i));
 }
 
 void ReportControl::columnChanged(const ReportColumn& column) {
@@ -467,6 +487,7 @@ void ReportControl::columnChanged(const ReportColumn& column) {
 }
 
 void ReportControl::showColumnAt(ReportColumn& column, int visualIndex) {
+    announceColumns();
     {
         CodeMove sync(state_->headerSyncs);
         QHeaderView& header = *state_->view->header();
@@ -477,7 +498,10 @@ void ReportControl::showColumnAt(ReportColumn& column, int visualIndex) {
     column.setVisible(true);
 }
 
-int ReportColumn::visualIndex() const { return grid_->state_->view->header()->visualIndex(index()); }
+int ReportColumn::visualIndex() const {
+    grid_->announceColumns();
+    return grid_->state_->view->header()->visualIndex(index());
+}
 
 void ReportControl::fontsChanged() {
     state_->view->header()->setFont(paintManager_.captionFont());

@@ -142,6 +142,7 @@ std::string ReportControl::layoutText() const {
 bool ReportControl::setLayoutText(std::string_view text) {
     const auto layout = readLayout(text);
     if (!layout) return false;
+    announceColumns();
     int place = 0;
     for (const ColumnEntry& entry : layout->columns) {
         ReportColumn* column = columns_.find(entry.item);

@@ -412,6 +412,7 @@ private:
     friend class HeaderDragging;
     void columnsReset();
     void columnAdded();
+    void announceColumns();
     void columnChanged(const ReportColumn& column);
     void fontsChanged();
     void rowsRebuilt();
