@@ -161,33 +161,42 @@ double firstPageSeconds(QWidget& window, const ObjectRef& report,
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Time to the first page of 1,000 and of 10,000 labels, one after the other in each iteration
-// (the iteration's time is both); then, untimed, every page of the 10,000 shown for the memory.
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Time to the first page of 1,000 and of 10,000 labels, both in each iteration, in turns which
+// goes first (the iteration's time is both); the ratio of their medians, so that a moment of the
+// machine's load on one side does not decide it. Then, untimed, every page of the 10,000 shown
+// for the memory.
 void BM_ViewerFirstPage(benchmark::State& state) {
     ObjectRef few = openBoundReport(fixture().fewer);
     ObjectRef many = openBoundReport(fixture().recordset);
     QWidget window;
     window.resize(900, 700);
-    double fewSeconds = 0, manySeconds = 0;
-    int pages = 0;
+    std::shared_ptr<reports::ReportViewerControl> viewer;
+    firstPageSeconds(window, few, viewer);  // fonts and first allocations, for neither side
+    firstPageSeconds(window, many, viewer);
+    std::vector<double> fewSeconds, manySeconds;
     for (auto _ : state) {
-        std::shared_ptr<reports::ReportViewerControl> viewer;
-        double a = firstPageSeconds(window, few, viewer);
-        double b = firstPageSeconds(window, many, viewer);
-        fewSeconds += a;
-        manySeconds += b;
+        bool fewFirst = fewSeconds.size() % 2 == 0;
+        double a = firstPageSeconds(window, fewFirst ? few : many, viewer);
+        double b = firstPageSeconds(window, fewFirst ? many : few, viewer);
+        fewSeconds.push_back(fewFirst ? a : b);
+        manySeconds.push_back(fewFirst ? b : a);
         state.SetIterationTime(a + b);
-        pages = viewer->viewer().pageCount();
-        for (int page = 1; page <= pages; page += 1) {
-            viewer->viewer().showPage(page);
-            benchmark::DoNotOptimize(viewer->viewer().pageImage(page - 1).bits());
-        }
-        delete &viewer->widget();
     }
-    auto n = static_cast<double>(state.iterations());
-    state.counters["first_1k_ms"] = fewSeconds / n * 1000;
-    state.counters["first_10k_ms"] = manySeconds / n * 1000;
-    state.counters["ratio_10k_1k"] = manySeconds / fewSeconds;
+    firstPageSeconds(window, many, viewer);
+    int pages = viewer->viewer().pageCount();
+    for (int page = 1; page <= pages; page += 1) {
+        viewer->viewer().showPage(page);
+        benchmark::DoNotOptimize(viewer->viewer().pageImage(page - 1).bits());
+    }
+    delete &viewer->widget();
+    state.counters["first_1k_ms"] = median(fewSeconds) * 1000;
+    state.counters["first_10k_ms"] = median(manySeconds) * 1000;
+    state.counters["ratio_10k_1k"] = median(manySeconds) / median(fewSeconds);
     state.counters["pages"] = pages;
     state.counters["peak_MB"] = static_cast<double>(peakMegabytes());
 }
@@ -274,7 +283,7 @@ void BM_RawQPainterPdf(benchmark::State& state) {
         benchmark::Counter(kLabels, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK(BM_ViewerFirstPage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_ViewerFirstPage)->Unit(benchmark::kMillisecond)->Iterations(40)->UseManualTime();
 BENCHMARK(BM_RuntimePdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawQPainterPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
