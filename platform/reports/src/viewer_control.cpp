@@ -72,8 +72,17 @@ ReportViewerControl::ReportViewerControl() : viewer_(new ReportViewer) {
 }
 
 ReportViewerControl::~ReportViewerControl() {
-    // A viewer placed on a form belongs to the form's window.
-    if (viewer_ && !viewer_->parent()) delete viewer_.data();
+    if (!viewer_) return;
+    // A viewer placed on a form belongs to the form's window; laying out in the background or
+    // clicked, it no longer calls this control.
+    if (!viewer_->parent()) {
+        delete viewer_.data();
+        return;
+    }
+    viewer_->onPrint = nullptr;
+    viewer_->onExport = nullptr;
+    viewer_->onLaidOut = nullptr;
+    viewer_->onFailure = nullptr;
 }
 
 const MemberTable<ReportViewerControl>& ReportViewerControl::members() {

@@ -16,6 +16,7 @@
 #include "automation/convert.h"
 #include "automation/registry.h"
 #include "forms/common_dialog.h"
+#include "forms/msgbox.h"
 #include "report_test_support.h"
 #include "reports/errors.h"
 #include "reports/output.h"
@@ -394,6 +395,25 @@ TEST_F(LongReportTest, RefreshWhileReadingStartsOver) {
     EXPECT_EQ(seen[0].rows, static_cast<std::size_t>(kLineCount));
     EXPECT_EQ(seen[0].pages, whole_->pageCount());
     for (int page : {0, 2, whole_->pageCount() - 1}) expectSamePage(page);
+}
+
+// A recordset closed while the viewer still reads it: the viewer keeps the rows it read, its pages
+// stay usable and the user is told why the report ends there.
+TEST_F(LongReportTest, ARecordsetClosedWhileReadLeavesThePagesReadAndTellsTheUser) {
+    view();
+    ASSERT_TRUE(busy());
+    const std::size_t read = shown().report().rows().rowCount();
+    ASSERT_LT(read, static_cast<std::size_t>(kLineCount));
+    recordset_->close();
+    driver().queueAnswer(forms::BoxAnswer(forms::vbOK, "Artigos", "Erro"));
+    waitWhileBusy();
+    EXPECT_TRUE(driver().pending().empty());
+    EXPECT_EQ(shown().report().rows().rowCount(), read);
+    am::call(viewer_, "LastPage");
+    int pages = am::CLng(am::get(viewer_, "Pages"));
+    EXPECT_EQ(am::CLng(am::get(viewer_, "Page")), pages);
+    EXPECT_LT(pages, whole_->pageCount());
+    EXPECT_EQ(pageBox(), QString("%1 de %1").arg(pages));
 }
 
 }  // namespace
