@@ -358,14 +358,31 @@ TEST_F(LongReportTest, TheLastPageCanBeShownBeforeTheOthersAreLaidOut) {
     EXPECT_EQ(am::CLng(am::get(viewer_, "Page")), pages);
 }
 
-// The viewer and a printout read the same recordset: the printout waits for the viewer's reading
-// to end and has every row, and the screen's rendering is told first.
+// The viewer and a printout read the same recordset, one at a time: a printout made while the
+// viewer still reads has every row, and so has the viewer after it.
 TEST_F(LongReportTest, PrintingWhileTheViewerStillReadsPrintsEveryRow) {
     std::vector<reports::RenderRecord> seen;
     auto connection = reports::observeRenders([&](const reports::RenderRecord& r) { seen.push_back(r); });
+    const int pages = whole_->pageCount();
+    const std::string lastRow = "Porta lacada " + std::to_string(kLineCount);
+    // From the report, with no dialog: no event loop turns meanwhile.
     view();
     ASSERT_TRUE(busy());
-    EXPECT_TRUE(seen.empty());
+    am::call(report_, "PrintOut", false);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].destination, "printer");
+    EXPECT_EQ(seen[0].rows, static_cast<std::size_t>(kLineCount));
+    EXPECT_EQ(reportstest::pdfPages(seen[0].output), pages);
+    EXPECT_NE(reportstest::pdfText(seen[0].output, pages).find(lastRow), std::string::npos);
+    EXPECT_EQ(am::CLng(am::get(viewer_, "Pages")), pages);
+    expectSamePage(pages - 1);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].destination, "screen");
+    EXPECT_EQ(seen[1].rows, static_cast<std::size_t>(kLineCount));
+    // From the viewer's button: what the screen showed is told before the printout.
+    seen.clear();
+    view();
+    ASSERT_TRUE(busy());
     driver().queueActions("PrintDialog", {forms::WindowAction::click("cmdOk")});
     button("cmdPrint")->click();
     ASSERT_EQ(seen.size(), 2u);
@@ -373,12 +390,9 @@ TEST_F(LongReportTest, PrintingWhileTheViewerStillReadsPrintsEveryRow) {
     EXPECT_EQ(seen[1].destination, "printer");
     for (const auto& r : seen) {
         EXPECT_EQ(r.rows, static_cast<std::size_t>(kLineCount)) << r.destination;
-        EXPECT_EQ(r.pages, whole_->pageCount()) << r.destination;
+        EXPECT_EQ(r.pages, pages) << r.destination;
     }
-    EXPECT_EQ(reportstest::pdfPages(seen[1].output), whole_->pageCount());
-    std::string last = reportstest::pdfText(seen[1].output, whole_->pageCount());
-    EXPECT_NE(last.find("Porta lacada " + std::to_string(kLineCount)), std::string::npos) << last;
-    EXPECT_EQ(am::CLng(am::get(viewer_, "Pages")), whole_->pageCount());
+    EXPECT_NE(reportstest::pdfText(seen[1].output, pages).find(lastRow), std::string::npos);
 }
 
 // Viewed again before the first reading ended, the report is read again from its first row; only
