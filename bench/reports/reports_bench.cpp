@@ -309,8 +309,8 @@ public:
         std::vector<double> ratios;
         for (std::size_t i = 0; i < std::min(runtime.size(), raw.size()); ++i) {
             ratios.push_back(runtime[i] / raw[i]);
-            std::printf("PDF pages/s: runtime %.0f, raw QPainter %.0f, ratio %.2f (goal >= 0.95)\n", runtime[i],
-                        raw[i], ratios.back());
+            std::printf("PDF pages/s: runtime %.0f, raw QPainter %.0f, ratio %.2f (goal >= 0.95)\n",
+                        runtime[i], raw[i], ratios.back());
         }
         summarise("PDF ratio", ratios, "goal >= 0.95");
     }

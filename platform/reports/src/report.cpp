@@ -221,7 +221,8 @@ std::shared_ptr<const BoundReport> Report::bind(bool lazily) {
     bound->parameters = effectiveParameterValues(*definition_, current);
     for (const auto& table : tables_->items()) {
         if (lazily && bound->tables.empty()) bound->feed = table->feed();
-        bound->tables.push_back(bound->feed ? bound->feed->rows() : table->read(*definition_, bound->parameters));
+        bound->tables.push_back(bound->feed ? bound->feed->rows()
+                                            : table->read(*definition_, bound->parameters));
     }
     for (const Subreport& s : definition_->subreports) {
         auto sub = openSubreport(s.name);

@@ -135,7 +135,8 @@ void ReportViewer::buildToolbar() {
         if (onExport) onExport();
     });
     connect(first_, &QToolButton::clicked, this, [this] { guarded([this] { showPage(1); }); });
-    connect(previous_, &QToolButton::clicked, this, [this] { guarded([this] { showPage(currentPage() - 1); }); });
+    connect(previous_, &QToolButton::clicked, this,
+            [this] { guarded([this] { showPage(currentPage() - 1); }); });
     connect(next_, &QToolButton::clicked, this, [this] { guarded([this] { showPage(currentPage() + 1); }); });
     connect(last_, &QToolButton::clicked, this, [this] { guarded([this] { showPage(pageCount()); }); });
     connect(zoomBox_, &QComboBox::activated, this,

@@ -434,12 +434,12 @@ std::string describePage(const Layout& layout, const std::vector<reports::Placed
     std::string out;
     for (const auto& b : page) {
         const void* band = b.band;
-        out += std::to_string(reinterpret_cast<std::uintptr_t>(band)) + " r" + std::to_string(b.row) +
-               " " + std::to_string(b.x) + "," + std::to_string(b.y) + " h" + std::to_string(b.height);
+        out += std::to_string(reinterpret_cast<std::uintptr_t>(band)) + " r" + std::to_string(b.row) + " " +
+               std::to_string(b.x) + "," + std::to_string(b.y) + " h" + std::to_string(b.height);
         if (b.places >= 0)
             for (std::size_t i = 0; i < b.band->items.size(); ++i)
-                out += " [" + std::to_string(layout.place(b, i).y) + "+" + std::to_string(layout.place(b, i).height) +
-                       "]";
+                out += " [" + std::to_string(layout.place(b, i).y) + "+" +
+                       std::to_string(layout.place(b, i).height) + "]";
         out += "\n";
     }
     return out;

@@ -296,8 +296,8 @@ protected:
     QImage printed(int index) {
         const reports::PageSetup& page = whole_->report().page;
         double s = control_->viewer().scale();
-        QImage image(static_cast<int>(std::lround(page.width() * s)), static_cast<int>(std::lround(page.height() * s)),
-                     QImage::Format_RGB32);
+        QImage image(static_cast<int>(std::lround(page.width() * s)),
+                     static_cast<int>(std::lround(page.height() * s)), QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
         painter.scale(s, s);

@@ -70,7 +70,7 @@ public:
     Layout(const Layout&) = delete;
     Layout& operator=(const Layout&) = delete;
 
-    int pageCount() const;  // all of them: the rest is laid out first
+    int pageCount() const;                          // all of them: the rest is laid out first
     std::vector<PlacedBand> page(int index) const;  // 0-based; laid out up to it first
     // The pages laid out whole so far, and whether that is all of them.
     int pagesLaidOut() const;
