@@ -1,14 +1,16 @@
 // The report runtime against the work it stands for, on 10,000 production labels:
 //  - PDF: the runtime (open, bind a recordset, export) against a raw QPainter loop that draws the
 //    same items on the same pages with the same fonts (no shaping), pens and brushes; pages per
-//    second for both and their ratio (goal: at least 0.8);
-//  - the viewer: time to its first page (goal: under 100 ms) and the process's peak memory once
-//    every page has been shown (goal: under 300 MB).
+//    second for both and their ratio (goal: at least 0.95);
+//  - the viewer: time to its first page for 1,000 and for 10,000 labels, measured in turn in each
+//    iteration, and their ratio (goal: at most 1.2, the first page does not wait for the others);
+//    the process's peak memory once every page of the 10,000 has been shown (goal: under 300 MB).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QPdfWriter>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -64,13 +66,16 @@ const char* const kDefinition = R"json({
     {"type": "field", "field": "ID", "x": 4400, "y": 2300, "width": 1000, "height": 240, "align": "right", "font": {"size": 7}}]}}
 })json";
 
+constexpr int kFewLabels = 1000;
+
 struct Fixture {
     std::filesystem::path folder;
     std::filesystem::path definition;
     std::shared_ptr<ado::Recordset> recordset;
+    std::shared_ptr<ado::Recordset> fewer;  // the first kFewLabels of them
 };
 
-std::shared_ptr<ado::Recordset> labelRows() {
+std::shared_ptr<ado::Recordset> labelRows(int count) {
     static const std::pair<const char*, ado::DataTypeEnum> fields[] = {
         {"ID", ado::adInteger},         {"NUMDOC", ado::adInteger},      {"OBSERVPT", ado::adVarChar},
         {"DTPRODUCAO", ado::adVarChar}, {"ACABAMENTO", ado::adVarChar},  {"COLECCAO", ado::adVarChar},
@@ -80,7 +85,7 @@ std::shared_ptr<ado::Recordset> labelRows() {
     auto rs = ado::Recordset::create();
     for (const auto& [name, type] : fields) rs->fields().append(name, type, type == ado::adInteger ? 0 : 255);
     rs->open();
-    for (int i = 1; i <= kLabels; ++i) {
+    for (int i = 1; i <= count; ++i) {
         int line = (i - 1) / 4;
         rs->addNew();
         rs->setValue("ID", Variant(int32_t{i}));
@@ -108,21 +113,23 @@ Fixture& fixture() {
         std::filesystem::create_directories(made.folder);
         made.definition = made.folder / "PeltaEqtProd.rpt";
         std::ofstream(made.definition) << kDefinition;
-        made.recordset = labelRows();
+        made.recordset = labelRows(kLabels);
+        made.fewer = labelRows(kFewLabels);
         return made;
     }();
     return f;
 }
 
-ObjectRef openBoundReport() {
+ObjectRef openBoundReport(const std::shared_ptr<ado::Recordset>& rows) {
     ObjectRef report =
         am::call(am::createObject(reports::kRuntimeProgId10), "OpenReport", fixture().definition.string())
             .asObject();
     ObjectRef tables = am::get(am::get(report, "Database").asObject(), "Tables").asObject();
-    am::call(am::call(tables, "Item", 1).asObject(), "SetPrivateData", int32_t{3},
-             Variant(fixture().recordset));
+    am::call(am::call(tables, "Item", 1).asObject(), "SetPrivateData", int32_t{3}, Variant(rows));
     return report;
 }
+
+ObjectRef openBoundReport() { return openBoundReport(fixture().recordset); }
 
 long peakMegabytes() {
     std::ifstream status("/proc/self/status");
@@ -132,27 +139,65 @@ long peakMegabytes() {
     return -1;
 }
 
-// Time to the first page and the memory of a viewer that has shown all of them.
+using Clock = std::chrono::steady_clock;
+
+std::shared_ptr<reports::ReportViewerControl> newViewer(QWidget& window) {
+    auto viewer =
+        std::dynamic_pointer_cast<reports::ReportViewerControl>(am::createObject(reports::kViewerProgId10));
+    viewer->widget().setParent(&window);
+    return viewer;
+}
+
+// From the report given to a new viewer to its first page painted, as the form shows it.
+double firstPageSeconds(QWidget& window, const ObjectRef& report,
+                        std::shared_ptr<reports::ReportViewerControl>& viewer) {
+    if (viewer) delete &viewer->widget();  // the window lets go of the last one and its pages
+    viewer = newViewer(window);
+    auto start = Clock::now();
+    am::set(viewer, "ReportSource", report);
+    am::call(viewer, "ViewReport");
+    am::call(viewer, "Zoom", int16_t{reports::kZoomWholePage});
+    benchmark::DoNotOptimize(viewer->viewer().pageImage(0).bits());
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Time to the first page of 1,000 and of 10,000 labels, both in each iteration, in turns which
+// goes first (the iteration's time is both); the ratio of their medians, so that a moment of the
+// machine's load on one side does not decide it. Then, untimed, every page of the 10,000 shown
+// for the memory.
 void BM_ViewerFirstPage(benchmark::State& state) {
-    ObjectRef report = openBoundReport();
+    ObjectRef few = openBoundReport(fixture().fewer);
+    ObjectRef many = openBoundReport(fixture().recordset);
     QWidget window;
     window.resize(900, 700);
+    std::shared_ptr<reports::ReportViewerControl> viewer;
+    firstPageSeconds(window, few, viewer);  // fonts and first allocations, for neither side
+    firstPageSeconds(window, many, viewer);
+    std::vector<double> fewSeconds, manySeconds;
     for (auto _ : state) {
-        auto viewer = std::dynamic_pointer_cast<reports::ReportViewerControl>(
-            am::createObject(reports::kViewerProgId10));
-        viewer->widget().setParent(&window);
-        am::set(viewer, "ReportSource", report);
-        am::call(viewer, "ViewReport");
-        am::call(viewer, "Zoom", int16_t{reports::kZoomWholePage});
-        benchmark::DoNotOptimize(viewer->viewer().pageImage(0).bits());
-        state.PauseTiming();
-        for (int page = 1; page <= viewer->viewer().pageCount(); page += 1) {
-            viewer->viewer().showPage(page);
-            benchmark::DoNotOptimize(viewer->viewer().pageImage(page - 1).bits());
-        }
-        state.counters["pages"] = viewer->viewer().pageCount();
-        state.ResumeTiming();
+        bool fewFirst = fewSeconds.size() % 2 == 0;
+        double a = firstPageSeconds(window, fewFirst ? few : many, viewer);
+        double b = firstPageSeconds(window, fewFirst ? many : few, viewer);
+        fewSeconds.push_back(fewFirst ? a : b);
+        manySeconds.push_back(fewFirst ? b : a);
+        state.SetIterationTime(a + b);
     }
+    firstPageSeconds(window, many, viewer);
+    int pages = viewer->viewer().pageCount();
+    for (int page = 1; page <= pages; page += 1) {
+        viewer->viewer().showPage(page);
+        benchmark::DoNotOptimize(viewer->viewer().pageImage(page - 1).bits());
+    }
+    delete &viewer->widget();
+    state.counters["first_1k_ms"] = median(fewSeconds) * 1000;
+    state.counters["first_10k_ms"] = median(manySeconds) * 1000;
+    state.counters["ratio_10k_1k"] = median(manySeconds) / median(fewSeconds);
+    state.counters["pages"] = pages;
     state.counters["peak_MB"] = static_cast<double>(peakMegabytes());
 }
 
@@ -238,7 +283,7 @@ void BM_RawQPainterPdf(benchmark::State& state) {
         benchmark::Counter(kLabels, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK(BM_ViewerFirstPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ViewerFirstPage)->Unit(benchmark::kMillisecond)->Iterations(40)->UseManualTime();
 BENCHMARK(BM_RuntimePdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawQPainterPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -249,29 +294,37 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration) continue;
             auto it = run.counters.find("pages_per_s");
-            if (run.run_type == Run::RT_Iteration && it != run.counters.end())
-                rates_[run.run_name.function_name].push_back(it->second.value);
+            if (it != run.counters.end()) rates_[run.run_name.function_name].push_back(it->second.value);
+            auto first = run.counters.find("ratio_10k_1k");
+            if (first != run.counters.end()) firstPage_.push_back(first->second.value);
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
+        summarise("Viewer first page t(10,000)/t(1,000)", firstPage_, "goal <= 1.20");
         const auto& runtime = rates_["BM_RuntimePdf"];
         const auto& raw = rates_["BM_RawQPainterPdf"];
         std::vector<double> ratios;
         for (std::size_t i = 0; i < std::min(runtime.size(), raw.size()); ++i) {
             ratios.push_back(runtime[i] / raw[i]);
-            std::printf("PDF pages/s: runtime %.0f, raw QPainter %.0f, ratio %.2f (goal >= 0.80)\n", runtime[i],
-                        raw[i], ratios.back());
+            std::printf("PDF pages/s: runtime %.0f, raw QPainter %.0f, ratio %.2f (goal >= 0.95)\n",
+                        runtime[i], raw[i], ratios.back());
         }
-        if (ratios.size() < 2) return;
-        std::sort(ratios.begin(), ratios.end());
-        std::printf("PDF ratio over %zu repetitions: median %.2f, range %.2f-%.2f\n", ratios.size(),
-                    ratios[ratios.size() / 2], ratios.front(), ratios.back());
+        summarise("PDF ratio", ratios, "goal >= 0.95");
     }
 
 private:
+    static void summarise(const char* what, std::vector<double> ratios, const char* goal) {
+        if (ratios.empty()) return;
+        std::sort(ratios.begin(), ratios.end());
+        std::printf("%s over %zu repetitions: median %.2f, range %.2f-%.2f (%s)\n", what, ratios.size(),
+                    ratios[ratios.size() / 2], ratios.front(), ratios.back(), goal);
+    }
+
     std::map<std::string, std::vector<double>> rates_;
+    std::vector<double> firstPage_;
 };
 
 }  // namespace

@@ -69,7 +69,8 @@ Binding::Binding(const BoundReport& report) : report_(report) {
             fail(errFieldNotFound, "The group field \"" + g.field + "\" is not in the rows of the report");
         groupColumns_.push_back(ref.column);
     }
-    computeRuns();
+    runOfRow_.resize(groupColumns_.size());
+    extendRuns();
     std::size_t levels = groupColumns_.size();
     for (const auto* band : {&d.reportHeader, &d.pageHeader, &d.pageFooter, &d.reportFooter})
         if (*band) bindBand(**band, 0);
@@ -161,11 +162,12 @@ int Binding::addAggregate(const Item& item, std::size_t bandLevel) {
     return static_cast<int>(aggregates_.size() - 1);
 }
 
-void Binding::computeRuns() {
+void Binding::extendRuns() {
     const DataSet& rows = report_.rows();
     std::size_t n = rows.rowCount();
-    runOfRow_.assign(groupColumns_.size(), std::vector<int32_t>(n, 0));
-    for (std::size_t r = 1; r < n; ++r) {
+    if (groupColumns_.empty()) return;
+    for (auto& runs : runOfRow_) runs.resize(n, 0);
+    for (std::size_t r = std::max<std::size_t>(rowsInRuns_, 1); r < n; ++r) {
         bool changed = false;
         for (std::size_t g = 0; g < groupColumns_.size(); ++g) {
             auto c = static_cast<std::size_t>(groupColumns_[g]);
@@ -173,6 +175,7 @@ void Binding::computeRuns() {
             runOfRow_[g][r] = runOfRow_[g][r - 1] + (changed ? 1 : 0);
         }
     }
+    rowsInRuns_ = n;
 }
 
 std::size_t Binding::runOf(std::size_t level, int32_t row) const {
@@ -253,8 +256,8 @@ std::string Binding::text(const Item& item, int32_t row, const PageContext& page
             return display(aggregate(b.aggregate, row), item.format);
         case ItemKind::PageNumber:
             return display(Variant(page.number), item.format);
-        case ItemKind::PageCount:
-            return display(Variant(page.count), item.format);
+        case ItemKind::PageCount:  // not known yet on a page drawn before the last is laid out
+            return page.count > 0 ? display(Variant(page.count), item.format) : "?";
         case ItemKind::PrintDate:
             return display(Variant(report_.printDate), item.format);
         case ItemKind::Parameter:

@@ -29,7 +29,7 @@ struct ItemBinding {
 // Where a page stands when its items are drawn.
 struct PageContext {
     int32_t number = 1;
-    int32_t count = 1;
+    int32_t count = 1;  // 0 while the pages are not all laid out
 };
 
 class Binding {
@@ -42,7 +42,11 @@ public:
     // Group levels count from 1 (the outermost group); level 0 is the whole report.
     std::size_t groupLevels() const { return groupColumns_.size(); }
     bool startsRun(std::size_t level, int32_t row) const;
+    // Knows the row after `row`: the rows are read one further than asked about.
     bool endsRun(std::size_t level, int32_t row) const;
+    // Takes in the rows read since: which run of each group they are in.
+    void extendRuns();
+    bool hasTotals() const { return !aggregates_.empty(); }
 
     automation::Variant value(const FieldRef& field, int32_t row) const;
     automation::Variant aggregate(int aggregateIndex, int32_t row) const;
@@ -60,7 +64,6 @@ private:
     void bindBand(const Band& band, std::size_t level);
     FieldRef resolve(const std::string& name, const Item* item) const;
     int addAggregate(const Item& item, std::size_t bandLevel);
-    void computeRuns();
     void computeTotals();
     std::size_t runOf(std::size_t level, int32_t row) const;
 
@@ -69,6 +72,7 @@ private:
     std::unordered_map<const Band*, bool> growing_;
     std::vector<int> groupColumns_;
     std::vector<std::vector<int32_t>> runOfRow_;  // per group level 1..G, the run each row is in
+    std::size_t rowsInRuns_ = 0;
     std::vector<AggregateDef> aggregates_;
     std::vector<std::vector<automation::Variant>> totals_;  // per aggregate, per run
 };

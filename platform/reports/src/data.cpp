@@ -227,6 +227,22 @@ void DataSet::append(std::vector<Variant> row) {
     for (Variant& v : row) values_.push_back(std::move(v));
 }
 
+RowFeed::RowFeed(std::unique_ptr<RowSource> source)
+    : source_(std::move(source)), rows_(std::make_shared<DataSet>(source_->columns())) {}
+
+void RowFeed::readTo(std::size_t count) {
+    while (source_ && rows_->rowCount() < count) {
+        if (!source_->next(row_)) {
+            source_.reset();
+            break;
+        }
+        rows_->append(std::move(row_));
+        row_.clear();
+    }
+}
+
+void RowFeed::readAll() { readTo(SIZE_MAX); }
+
 std::unique_ptr<RowSource> jsonRows(std::string_view text, std::string_view origin) {
     nlohmann::ordered_json document;
     try {

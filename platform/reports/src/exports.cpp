@@ -62,6 +62,7 @@ ObjectRef cell(const ObjectRef& sheet, int32_t row, int32_t column) {
 }
 
 void fillSheet(const Layout& layout, const ObjectRef& sheet) {
+    layout.finish();  // every row, also of a report the viewer is still reading
     const BoundReport& report = layout.report();
     const Binding& binding = layout.binding();
     auto columns = sheetColumns(*report.definition);

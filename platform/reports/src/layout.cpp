@@ -81,12 +81,51 @@ struct Layout::Occurrence {
     bool keepWithNext() const { return header >= 0; }
 };
 
+// Where the pagination stands between two bands.
+struct Layout::Paginator {
+    std::vector<Occurrence> sequence;  // the bands known so far, in the order the report reads
+    std::size_t next = 0;              // the first not placed yet
+    int32_t rowsDone = 0;              // the rows whose bands are in the sequence
+    bool allKnown = false;             // every row's bands and the report footer are in
+    Twips y = 0;
+    Twips footerTop = 0;
+    bool bodyOnPage = false;
+    int headerIndex = -1;
+    int32_t lastRow = -1;
+    // Per group level, the header of the run being printed; null once its footer is placed.
+    std::vector<const Band*> openHeaders;
+};
+
+namespace {
+
+bool showsTotals(const Definition& d) {
+    auto has = [](const std::optional<Band>& band) {
+        return band && std::any_of(band->items.begin(), band->items.end(), [](const Item& item) {
+                   return item.kind == ItemKind::Sum || item.kind == ItemKind::Count;
+               });
+    };
+    bool groups = std::any_of(d.groups.begin(), d.groups.end(),
+                              [&](const Group& g) { return has(g.header) || has(g.footer); });
+    return groups || has(d.reportHeader) || has(d.pageHeader) || has(d.detail) || has(d.pageFooter) ||
+           has(d.reportFooter);
+}
+
+constexpr std::size_t kAllRows = SIZE_MAX;
+
+}  // namespace
+
 Layout::Layout(std::shared_ptr<const BoundReport> report, Mode mode)
     : report_(std::move(report)), mode_(mode) {}
 
 Layout::~Layout() = default;
 
 std::shared_ptr<const Layout> Layout::paginate(std::shared_ptr<const BoundReport> report) {
+    auto layout = paginateLazily(std::move(report));
+    layout->finish();
+    return layout;
+}
+
+std::shared_ptr<const Layout> Layout::paginateLazily(std::shared_ptr<const BoundReport> report) {
     Mode mode = report->definition->page.labels ? Mode::Labels : Mode::Pages;
     std::shared_ptr<Layout> layout(new Layout(std::move(report), mode));
     layout->build();
@@ -100,14 +139,34 @@ std::shared_ptr<const Layout> Layout::flow(std::shared_ptr<const BoundReport> re
 }
 
 void Layout::build() {
+    // Sums and counts are printed before the rows they run over (a group's in its header, the
+    // report's on its first page), so a report with any reads its rows whole first.
+    if (report_->feed && (mode_ == Mode::Flow || showsTotals(*report_->definition))) report_->feed->readAll();
     binding_ = std::make_unique<Binding>(*report_);
     for (const auto& sub : report_->subreports) subreports_.push_back(sub ? flow(sub) : nullptr);
     if (mode_ == Mode::Labels) return;  // labels are placed by arithmetic when a page is asked for
-    auto sequence = occurrences();
-    if (mode_ == Mode::Flow)
-        stackBands(sequence);
-    else
-        paginateBands(sequence);
+    if (mode_ == Mode::Flow) return stackBands(occurrences());
+    paginator_ = std::make_unique<Paginator>();
+    startPages();
+    while (!complete() && pagesLaidOut() < 1) advance(1);
+}
+
+void Layout::readRows(std::size_t count) const {
+    if (!report_->feed) return;
+    report_->feed->readTo(count);
+    binding_->extendRuns();
+}
+
+void Layout::appendOccurrences(int32_t r, std::vector<Occurrence>& out) const {
+    const Definition& d = *report_->definition;
+    std::size_t levels = d.groups.size();
+    for (std::size_t g = 0; g < levels; ++g)
+        if (d.groups[g].header && binding_->startsRun(g + 1, r))
+            out.push_back({&*d.groups[g].header, r, static_cast<int>(g)});
+    if (d.detail) out.push_back({&*d.detail, r});
+    for (std::size_t g = levels; g-- > 0;)
+        if (d.groups[g].footer && binding_->endsRun(g + 1, r))
+            out.push_back({&*d.groups[g].footer, r, -1, static_cast<int>(g)});
 }
 
 std::vector<Layout::Occurrence> Layout::occurrences() const {
@@ -115,23 +174,14 @@ std::vector<Layout::Occurrence> Layout::occurrences() const {
     auto n = static_cast<int32_t>(report_->rows().rowCount());
     std::vector<Occurrence> out;
     if (d.reportHeader) out.push_back({&*d.reportHeader, n > 0 ? 0 : -1});
-    std::size_t levels = d.groups.size();
-    for (int32_t r = 0; r < n; ++r) {
-        for (std::size_t g = 0; g < levels; ++g)
-            if (d.groups[g].header && binding_->startsRun(g + 1, r))
-                out.push_back({&*d.groups[g].header, r, static_cast<int>(g)});
-        if (d.detail) out.push_back({&*d.detail, r});
-        for (std::size_t g = levels; g-- > 0;)
-            if (d.groups[g].footer && binding_->endsRun(g + 1, r))
-                out.push_back({&*d.groups[g].footer, r, -1, static_cast<int>(g)});
-    }
+    for (int32_t r = 0; r < n; ++r) appendOccurrences(r, out);
     if (d.reportFooter) out.push_back({&*d.reportFooter, n > 0 ? n - 1 : -1});
     return out;
 }
 
 // A band's height for a record: items that can grow take the room their text needs, and the
 // items below them move down by as much.
-PlacedBand Layout::measure(const Band& band, int32_t row) {
+PlacedBand Layout::measure(const Band& band, int32_t row) const {
     PlacedBand placed{&band, row, 0, 0, band.height, -1};
     if (!binding_->mayGrow(band)) return placed;
     std::vector<Twips> grow(band.items.size(), 0);
@@ -164,87 +214,136 @@ PlacedBand Layout::measure(const Band& band, int32_t row) {
 // Bands go down the page; one that does not fit starts the next page. A group header goes with
 // the headers nested in it and the first band under them, and a page that continues a group
 // begins with that group's header again (and those of the groups it is nested in), so that no
-// page shows lines without saying whose they are.
-void Layout::paginateBands(const std::vector<Occurrence>& sequence) {
+// page shows lines without saying whose they are. The bands of a record are known once the
+// record after it is read (a footer closes a run only where the next record starts another).
+void Layout::startPages() const {
     const Definition& d = *report_->definition;
+    Paginator& s = *paginator_;
     const PageSetup& page = report_->page;
-    Twips left = page.margins.left;
-    Twips footerTop = page.height() - page.margins.bottom - (d.pageFooter ? d.pageFooter->height : 0);
-    Twips y = 0;
-    bool bodyOnPage = false;
-    int headerIndex = -1;
-    int32_t lastRow = -1;
-    // Per group level, the header of the run being printed; null once its footer is placed.
-    std::vector<const Band*> openHeaders(d.groups.size(), nullptr);
-
-    auto place = [&](PlacedBand band) {
-        band.x = left;
-        band.y = y;
-        y += band.height;
-        pages_.back().push_back(band);
-    };
-    auto closePage = [&] {
-        if (d.pageFooter) {
-            y = footerTop;
-            place(measure(*d.pageFooter, lastRow));
-        }
-    };
-    auto openPage = [&](bool reportHeaderFirst, std::size_t index) {
-        pages_.emplace_back();
-        y = page.margins.top;
-        bodyOnPage = false;
-        headerIndex = -1;
-        if (reportHeaderFirst) {
-            place(measure(*sequence[index].band, sequence[index].row));
-        }
-        if (d.pageHeader) {
-            headerIndex = static_cast<int>(pages_.back().size());
-            place(measure(*d.pageHeader, -1));
-        }
-    };
-    // The headers a page that starts at `o` repeats: the open groups outside the one it starts.
-    auto repeatHeaders = [&](const Occurrence& o) {
-        std::size_t levels = 0;  // the report footer continues no group
-        if (o.header >= 0)
-            levels = static_cast<std::size_t>(o.header);
-        else if (o.footer >= 0)
-            levels = static_cast<std::size_t>(o.footer) + 1;
-        else if (d.detail && o.band == &*d.detail)
-            levels = openHeaders.size();
-        for (std::size_t g = 0; g < levels; ++g)
-            if (openHeaders[g]) place(measure(*openHeaders[g], o.row));
-    };
-    // A header's height with the headers nested under it and the first band after them.
-    auto heightKeptTogether = [&](std::size_t i, const PlacedBand& first) {
-        Twips needed = first.height;
-        for (std::size_t j = i; sequence[j].keepWithNext() && j + 1 < sequence.size(); ++j)
-            needed += measure(*sequence[j + 1].band, sequence[j + 1].row).height;
-        return needed;
-    };
-
-    bool startsWithHeader = !sequence.empty() && d.reportHeader && sequence.front().band == &*d.reportHeader;
-    openPage(startsWithHeader, 0);
-    for (std::size_t i = startsWithHeader ? 1 : 0; i < sequence.size(); ++i) {
-        const Occurrence& o = sequence[i];
-        PlacedBand band = measure(*o.band, o.row);
-        const Twips needed = o.keepWithNext() ? heightKeptTogether(i, band) : band.height;
-        if (bodyOnPage && y + needed > footerTop) {
-            closePage();
-            openPage(false, i);
-            repeatHeaders(o);
-        }
-        place(band);
-        if (headerIndex >= 0 && !bodyOnPage && o.row >= 0)
-            pages_.back()[static_cast<std::size_t>(headerIndex)].row = o.row;
-        bodyOnPage = true;
-        if (o.row >= 0) lastRow = o.row;
-        // A header starts its run and every run nested in it; a footer ends them.
-        const int from = std::max(o.header, o.footer);
-        if (from >= 0) std::fill(openHeaders.begin() + from, openHeaders.end(), nullptr);
-        if (o.header >= 0) openHeaders[static_cast<std::size_t>(o.header)] = o.band;
+    s.footerTop = page.height() - page.margins.bottom - (d.pageFooter ? d.pageFooter->height : 0);
+    s.openHeaders.assign(d.groups.size(), nullptr);
+    readRows(1);
+    openPage();
+    if (d.reportHeader) {
+        int32_t first = report_->rows().rowCount() > 0 ? 0 : -1;
+        s.sequence.push_back({&*d.reportHeader, first});
+        placeBand(measure(*d.reportHeader, first));
+        s.next = 1;
     }
-    if (headerIndex >= 0 && !bodyOnPage) pages_.back()[static_cast<std::size_t>(headerIndex)].row = lastRow;
+    if (d.pageHeader) {
+        s.headerIndex = static_cast<int>(pages_.back().size());
+        placeBand(measure(*d.pageHeader, -1));
+    }
+}
+
+bool Layout::generateMore() const {
+    Paginator& s = *paginator_;
+    if (s.allKnown) return false;
+    readRows(static_cast<std::size_t>(s.rowsDone) + 2);
+    auto n = static_cast<int32_t>(report_->rows().rowCount());
+    if (s.rowsDone < n) {
+        appendOccurrences(s.rowsDone++, s.sequence);
+        return true;
+    }
+    const Definition& d = *report_->definition;
+    if (d.reportFooter) s.sequence.push_back({&*d.reportFooter, n > 0 ? n - 1 : -1});
+    s.allKnown = true;
+    return true;
+}
+
+// A header is placed only with the bands it keeps with: known up to the first that is no header.
+bool Layout::keptBandsKnown(std::size_t index) const {
+    const auto& sequence = paginator_->sequence;
+    for (std::size_t j = index; j < sequence.size(); ++j)
+        if (!sequence[j].keepWithNext()) return true;
+    return false;
+}
+
+void Layout::placeBand(PlacedBand band) const {
+    Paginator& s = *paginator_;
+    band.x = report_->page.margins.left;
+    band.y = s.y;
+    s.y += band.height;
+    pages_.back().push_back(band);
+}
+
+void Layout::openPage() const {
+    Paginator& s = *paginator_;
+    pages_.emplace_back();
+    s.y = report_->page.margins.top;
+    s.bodyOnPage = false;
+    s.headerIndex = -1;
+}
+
+void Layout::closePage() const {
+    const Definition& d = *report_->definition;
+    if (!d.pageFooter) return;
+    paginator_->y = paginator_->footerTop;
+    placeBand(measure(*d.pageFooter, paginator_->lastRow));
+}
+
+// The headers a page that starts at `o` repeats: the open groups outside the one it starts.
+void Layout::repeatHeaders(const Occurrence& o) const {
+    const Definition& d = *report_->definition;
+    const auto& openHeaders = paginator_->openHeaders;
+    std::size_t levels = 0;  // the report footer continues no group
+    if (o.header >= 0)
+        levels = static_cast<std::size_t>(o.header);
+    else if (o.footer >= 0)
+        levels = static_cast<std::size_t>(o.footer) + 1;
+    else if (d.detail && o.band == &*d.detail)
+        levels = openHeaders.size();
+    for (std::size_t g = 0; g < levels; ++g)
+        if (openHeaders[g]) placeBand(measure(*openHeaders[g], o.row));
+}
+
+// A header's height with the headers nested under it and the first band after them.
+Twips Layout::heightKeptTogether(std::size_t i, const PlacedBand& first) const {
+    const auto& sequence = paginator_->sequence;
+    Twips needed = first.height;
+    for (std::size_t j = i; sequence[j].keepWithNext() && j + 1 < sequence.size(); ++j)
+        needed += measure(*sequence[j + 1].band, sequence[j + 1].row).height;
+    return needed;
+}
+
+// Places the next band; false when there is none left.
+bool Layout::placeNext() const {
+    Paginator& s = *paginator_;
+    while (!keptBandsKnown(s.next) && generateMore()) {
+    }
+    if (s.next >= s.sequence.size()) return false;
+    const Definition& d = *report_->definition;
+    const Occurrence o = s.sequence[s.next];
+    PlacedBand band = measure(*o.band, o.row);
+    const Twips needed = o.keepWithNext() ? heightKeptTogether(s.next, band) : band.height;
+    if (s.bodyOnPage && s.y + needed > s.footerTop) {
+        closePage();
+        openPage();
+        if (d.pageHeader) {
+            s.headerIndex = static_cast<int>(pages_.back().size());
+            placeBand(measure(*d.pageHeader, -1));
+        }
+        repeatHeaders(o);
+    }
+    placeBand(band);
+    if (s.headerIndex >= 0 && !s.bodyOnPage && o.row >= 0)
+        pages_.back()[static_cast<std::size_t>(s.headerIndex)].row = o.row;
+    s.bodyOnPage = true;
+    if (o.row >= 0) s.lastRow = o.row;
+    // A header starts its run and every run nested in it; a footer ends them.
+    const int from = std::max(o.header, o.footer);
+    if (from >= 0) std::fill(s.openHeaders.begin() + from, s.openHeaders.end(), nullptr);
+    if (o.header >= 0) s.openHeaders[static_cast<std::size_t>(o.header)] = o.band;
+    ++s.next;
+    return true;
+}
+
+void Layout::finishPages() const {
+    Paginator& s = *paginator_;
+    if (s.headerIndex >= 0 && !s.bodyOnPage)
+        pages_.back()[static_cast<std::size_t>(s.headerIndex)].row = s.lastRow;
     closePage();
+    paginator_.reset();
 }
 
 void Layout::stackBands(const std::vector<Occurrence>& sequence) {
@@ -259,15 +358,54 @@ void Layout::stackBands(const std::vector<Occurrence>& sequence) {
     flowHeight_ = y;
 }
 
+int Layout::labelsPerPage() const { return report_->page.labels->perPage(); }
+
+bool Layout::complete() const {
+    if (mode_ == Mode::Labels) return !report_->feed || report_->feed->done();
+    return !paginator_;
+}
+
+bool Layout::advance(int steps) const {
+    for (int i = 0; i < steps && !complete(); ++i) {
+        if (mode_ == Mode::Labels)
+            readRows(report_->rows().rowCount() + 1);
+        else if (!placeNext())
+            finishPages();
+    }
+    return complete();
+}
+
+void Layout::finish() const {
+    if (mode_ == Mode::Labels) return readRows(kAllRows);
+    while (!advance(256)) {
+    }
+}
+
+int Layout::pagesLaidOut() const {
+    if (mode_ == Mode::Labels) {
+        if (complete()) return pageCount();
+        return static_cast<int>(report_->rows().rowCount() / static_cast<std::size_t>(labelsPerPage()));
+    }
+    return static_cast<int>(pages_.size()) - (complete() ? 0 : 1);
+}
+
 int Layout::pageCount() const {
+    finish();
     if (mode_ != Mode::Labels) return static_cast<int>(pages_.size());
-    auto perPage = static_cast<std::size_t>(report_->page.labels->perPage());
+    auto perPage = static_cast<std::size_t>(labelsPerPage());
     std::size_t n = report_->rows().rowCount();
     return std::max<int>(1, static_cast<int>((n + perPage - 1) / perPage));
 }
 
 std::vector<PlacedBand> Layout::page(int index) const {
-    if (index < 0 || index >= pageCount()) return {};
+    if (index < 0) return {};
+    if (mode_ == Mode::Labels) {
+        // One more than the page holds: whether the page is the last is known with it.
+        readRows((static_cast<std::size_t>(index) + 1) * static_cast<std::size_t>(labelsPerPage()) + 1);
+    } else {
+        while (!complete() && pagesLaidOut() <= index) advance(1);
+    }
+    if (index >= pagesLaidOut()) return {};
     if (mode_ != Mode::Labels) return pages_[static_cast<std::size_t>(index)];
     const PageSetup& page = report_->page;
     const LabelGrid& grid = *page.labels;
@@ -283,6 +421,18 @@ std::vector<PlacedBand> Layout::page(int index) const {
         out.push_back({&label, static_cast<int32_t>(r), x, y, label.height, -1});
     }
     return out;
+}
+
+bool Layout::showsPageCount() const {
+    const Definition& d = *report_->definition;
+    auto has = [](const std::optional<Band>& band) {
+        return band && std::any_of(band->items.begin(), band->items.end(),
+                                   [](const Item& item) { return item.kind == ItemKind::PageCount; });
+    };
+    bool groups = std::any_of(d.groups.begin(), d.groups.end(),
+                              [&](const Group& g) { return has(g.header) || has(g.footer); });
+    return groups || has(d.reportHeader) || has(d.pageHeader) || has(d.detail) || has(d.pageFooter) ||
+           has(d.reportFooter);
 }
 
 const ItemPlace& Layout::place(const PlacedBand& band, std::size_t item) const {

@@ -127,11 +127,13 @@ void DatabaseTable::setPrivateData(int32_t tag, const Variant& data) {
         automation::raise(automation::errObjectRequired, "SetPrivateData needs a recordset", errorSource);
     recordset_ = data.asObject();
     rows_.reset();
+    reading_.reset();  // a viewer still reading the old recordset goes on with it
 }
 
 void DatabaseTable::setRows(std::shared_ptr<const DataSet> rows) {
     rows_ = std::move(rows);
     recordset_.reset();
+    reading_.reset();
 }
 
 void DatabaseTable::setLogOnInfo(const std::string& server, const std::string& database,

@@ -112,6 +112,7 @@ automation::Connection observeRenders(RenderObserver observer) {
 
 void recordRender(const Layout& layout, std::string destination, std::string output) {
     if (observers().empty()) return;
+    layout.finish();  // its rows are counted once they are all read
     const BoundReport& report = layout.report();
     RenderRecord record{report.file, std::move(destination), std::move(output), report.rows().rowCount(),
                         {},          layout.pageCount()};

@@ -112,7 +112,8 @@ void beginTwips(QPainter& painter, double dotsPerInch) {
 }
 
 void paintPage(QPainter& painter, const Layout& layout, int index) {
-    PagePainter pagePainter(painter, {index + 1, layout.pageCount()});
+    // A page drawn before the last is laid out cannot say how many there are.
+    PagePainter pagePainter(painter, {index + 1, layout.complete() ? layout.pageCount() : 0});
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     pagePainter.bands(layout, layout.page(index));

@@ -207,7 +207,9 @@ void Report::requireMainReport(std::string_view member) const {
                           std::string(member) + " is not available on a subreport", errorSource);
 }
 
-std::shared_ptr<const BoundReport> Report::bind() {
+std::shared_ptr<const BoundReport> Report::bind() { return bind(false); }
+
+std::shared_ptr<const BoundReport> Report::bind(bool lazily) {
     auto bound = std::make_shared<BoundReport>();
     bound->definition = definition_;
     bound->file = file_;
@@ -217,8 +219,11 @@ std::shared_ptr<const BoundReport> Report::bind() {
     ParameterValues current;
     for (const auto& p : parameters_->items()) current.push_back(p->currentValues());
     bound->parameters = effectiveParameterValues(*definition_, current);
-    for (const auto& table : tables_->items())
-        bound->tables.push_back(table->read(*definition_, bound->parameters));
+    for (const auto& table : tables_->items()) {
+        if (lazily && bound->tables.empty()) bound->feed = table->feed();
+        bound->tables.push_back(bound->feed ? bound->feed->rows()
+                                            : table->read(*definition_, bound->parameters));
+    }
     for (const Subreport& s : definition_->subreports) {
         auto sub = openSubreport(s.name);
         auto subBound = std::make_shared<BoundReport>();
@@ -234,6 +239,8 @@ std::shared_ptr<const BoundReport> Report::bind() {
 }
 
 std::shared_ptr<const Layout> Report::layout() { return Layout::paginate(bind()); }
+
+std::shared_ptr<const Layout> Report::layoutLazily() { return Layout::paginateLazily(bind(true)); }
 
 bool Report::printerSetup() {
     requireMainReport("PrinterSetup");

@@ -74,6 +74,10 @@ std::shared_ptr<ado::Connection> logOn(const DatabaseTable& table) {
 std::shared_ptr<const DataSet> DatabaseTable::read(const Definition& report,
                                                    const ParameterValues& parameters) const {
     if (rows_) return rows_;
+    if (auto reading = reading_.lock(); reading && !reading->done()) {
+        reading->readAll();
+        return reading->rows();
+    }
     if (recordset_) return std::make_shared<const DataSet>(DataSet::read(*recordsetRows(recordset_)));
     if (!definition_.sql)
         fail(errNoData,
@@ -84,6 +88,14 @@ std::shared_ptr<const DataSet> DatabaseTable::read(const Definition& report,
     recordset->close();
     connection->close();
     return rows;
+}
+
+std::shared_ptr<RowFeed> DatabaseTable::feed() const {
+    if (rows_ || !recordset_) return nullptr;
+    if (auto reading = reading_.lock()) reading->cutOff();
+    auto made = std::make_shared<RowFeed>(recordsetRows(recordset_));
+    reading_ = made;
+    return made;
 }
 
 bool DatabaseTable::testConnectivity() const {

@@ -1,12 +1,14 @@
 #include "reports/viewer.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -20,6 +22,12 @@ namespace {
 
 constexpr int kGutter = 12;  // pixels around the page
 constexpr int kCachedPages = 3;
+// Laid out with the first page: a short report is whole before it is shown, a long one costs
+// the same to show however long it is.
+constexpr int kFirstSteps = 128;
+// A background slice lays out bands in steps of this many until its time is up.
+constexpr int kSliceSteps = 32;
+constexpr int kSliceMilliseconds = 8;
 
 struct ZoomChoice {
     int level;
@@ -89,6 +97,9 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent) {
     scroll_->setWidget(view_);
     scroll_->viewport()->installEventFilter(this);
     layout->addWidget(scroll_, 1);
+    background_ = new QTimer(this);
+    background_->setInterval(0);
+    connect(background_, &QTimer::timeout, this, [this] { layOutSlice(); });
     updateControls();
 }
 
@@ -123,10 +134,11 @@ void ReportViewer::buildToolbar() {
     connect(export_, &QToolButton::clicked, this, [this] {
         if (onExport) onExport();
     });
-    connect(first_, &QToolButton::clicked, this, [this] { showPage(1); });
-    connect(previous_, &QToolButton::clicked, this, [this] { showPage(currentPage() - 1); });
-    connect(next_, &QToolButton::clicked, this, [this] { showPage(currentPage() + 1); });
-    connect(last_, &QToolButton::clicked, this, [this] { showPage(pageCount()); });
+    connect(first_, &QToolButton::clicked, this, [this] { guarded([this] { showPage(1); }); });
+    connect(previous_, &QToolButton::clicked, this,
+            [this] { guarded([this] { showPage(currentPage() - 1); }); });
+    connect(next_, &QToolButton::clicked, this, [this] { guarded([this] { showPage(currentPage() + 1); }); });
+    connect(last_, &QToolButton::clicked, this, [this] { guarded([this] { showPage(pageCount()); }); });
     connect(zoomBox_, &QComboBox::activated, this,
             [this](int index) { setZoom(zoomBox_->itemData(index).toInt()); });
 }
@@ -134,20 +146,33 @@ void ReportViewer::buildToolbar() {
 void ReportViewer::showReport(std::shared_ptr<const Layout> layout) {
     layout_ = std::move(layout);
     page_ = 0;
+    laidOutTold_ = false;
+    layout_->advance(kFirstSteps);
     invalidate();
+    noteProgress();
+    if (!layout_->complete()) background_->start();
 }
 
 void ReportViewer::clearReport() {
+    background_->stop();
     layout_.reset();
     page_ = 0;
     invalidate();
 }
 
-int ReportViewer::pageCount() const { return layout_ ? layout_->pageCount() : 0; }
+int ReportViewer::pageCount() {
+    if (!layout_) return 0;
+    int count = layout_->pageCount();
+    noteProgress();
+    return count;
+}
 
 void ReportViewer::showPage(int number) {
     if (!layout_) return;
-    int page = std::clamp(number, 1, pageCount()) - 1;
+    layout_->page(std::max(number, 1) - 1);  // lays out up to it
+    noteProgress();
+    int available = layout_->complete() ? layout_->pageCount() : layout_->pagesLaidOut();
+    int page = std::clamp(number, 1, std::max(available, 1)) - 1;
     if (page == page_) return;
     page_ = page;
     // Pages far from the one shown are let go, so memory stays flat however many there are.
@@ -156,6 +181,47 @@ void ReportViewer::showPage(int number) {
     updateControls();
     view_->update();
     scroll_->verticalScrollBar()->setValue(0);
+}
+
+void ReportViewer::layOutSlice() {
+    if (!layout_ || layout_->complete()) return noteProgress();
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        while (!layout_->advance(kSliceSteps) && clock.elapsed() < kSliceMilliseconds) {
+        }
+    } catch (const automation::ComError& e) {
+        // The rows read so far are shown: the pages stay usable and the user is told.
+        if (const auto& feed = layout_->report().feed) feed->cutOff();
+        layout_->finish();
+        noteProgress();
+        if (onFailure) onFailure(e);
+        return;
+    }
+    noteProgress();
+}
+
+// The page-number box follows the pages laid out; once they all are, a page that shows their
+// number is painted again with it.
+void ReportViewer::noteProgress() {
+    updateControls();
+    if (!layout_ || laidOutTold_ || !layout_->complete()) return;
+    laidOutTold_ = true;
+    background_->stop();
+    if (layout_->showsPageCount()) {
+        cache_.clear();
+        view_->update();
+    }
+    if (onLaidOut) onLaidOut();
+}
+
+// A button's failure must not unwind through the event loop.
+void ReportViewer::guarded(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const automation::ComError& e) {
+        if (onFailure) onFailure(e);
+    }
 }
 
 void ReportViewer::setZoom(int level) {
@@ -232,14 +298,18 @@ void ReportViewer::invalidate() {
     updateControls();
 }
 
+// Until the pages are all laid out their number is not known: "1 de ?".
 void ReportViewer::updateControls() {
-    int count = pageCount();
-    bool any = count > 0;
+    bool known = !laying();
+    int count = !layout_ ? 0 : known ? layout_->pageCount() : layout_->pagesLaidOut();
+    bool any = layout_ != nullptr;
+    bool more = any && (page_ + 1 < count || !known);
     first_->setEnabled(any && page_ > 0);
     previous_->setEnabled(any && page_ > 0);
-    next_->setEnabled(any && page_ + 1 < count);
-    last_->setEnabled(any && page_ + 1 < count);
-    pageLabel_->setText(any ? QString("%1 de %2").arg(page_ + 1).arg(count) : QString());
+    next_->setEnabled(more);
+    last_->setEnabled(more);
+    QString total = known ? QString::number(count) : QStringLiteral("?");
+    pageLabel_->setText(any ? QString("%1 de %2").arg(page_ + 1).arg(total) : QString());
 }
 
 }  // namespace reports

@@ -61,11 +61,28 @@ ReportViewerControl::ReportViewerControl() : viewer_(new ReportViewer) {
             reportFailure(e, "Exportar");
         }
     };
+    // What the screen showed is known once its pages are all laid out.
+    viewer_->onLaidOut = [this] {
+        if (const Layout* shown = viewer_ ? viewer_->report() : nullptr) recordRender(*shown, "screen", "");
+    };
+    viewer_->onFailure = [this](const automation::ComError& e) {
+        const Layout* shown = viewer_ ? viewer_->report() : nullptr;
+        reportFailure(e, shown ? shown->report().title : std::string());
+    };
 }
 
 ReportViewerControl::~ReportViewerControl() {
-    // A viewer placed on a form belongs to the form's window.
-    if (viewer_ && !viewer_->parent()) delete viewer_.data();
+    if (!viewer_) return;
+    // A viewer placed on a form belongs to the form's window; laying out in the background or
+    // clicked, it no longer calls this control.
+    if (!viewer_->parent()) {
+        delete viewer_.data();
+        return;
+    }
+    viewer_->onPrint = nullptr;
+    viewer_->onExport = nullptr;
+    viewer_->onLaidOut = nullptr;
+    viewer_->onFailure = nullptr;
 }
 
 const MemberTable<ReportViewerControl>& ReportViewerControl::members() {
@@ -149,10 +166,18 @@ void ReportViewerControl::lay() {
     std::shared_ptr<const Layout> layout;
     {
         BusyScope busy(busy_);
-        layout = report_->layout();
+        layout = report_->layoutLazily();
     }
     viewer().showReport(layout);
-    recordRender(*layout, "screen", "");
+}
+
+// Busy while the report is read and laid out, in the background too: the recordset it reads
+// is the caller's, to be left alone until then.
+bool ReportViewerControl::isBusy() const { return busy_ || (viewer_ && viewer_->laying()); }
+
+// What the screen shows is laid out whole before anything else is made of the report.
+void ReportViewerControl::finishShown() {
+    if (viewer_ && viewer_->report()) viewer_->pageCount();
 }
 
 void ReportViewerControl::viewReport() { lay(); }
@@ -186,6 +211,7 @@ void ReportViewerControl::move(int32_t left, int32_t top, int32_t width, int32_t
 void ReportViewerControl::printReport() {
     if (!report_)
         automation::raise(automation::errObjectNotSet, "The viewer has no report to print", errorSource);
+    finishShown();
     report_->printOut(true);
 }
 
@@ -193,6 +219,7 @@ void ReportViewerControl::exportReport() {
     const Layout* shown = viewer().report();
     if (!shown)
         automation::raise(automation::errObjectNotSet, "The viewer has no report to export", errorSource);
+    finishShown();
     forms::CommonDialog dialog;
     dialog.filter = "Ficheiro PDF (*.pdf)|*.pdf|Ficheiro Excel (*.xls)|*.xls";
     dialog.flags = forms::cdlOFNHideReadOnly | forms::cdlOFNOverwritePrompt;

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+#include <QPdfWriter>
 #include <regex>
 
 #include "automation/convert.h"
 #include "report_test_support.h"
 #include "reports/errors.h"
 #include "reports/output.h"
+#include "reports/painter.h"
 
 namespace {
 
@@ -385,6 +388,174 @@ TEST_F(LayoutTest, ASubreportIsDrawnInsideItsBandWhichGrowsToHoldIt) {
     ASSERT_NE(three, std::string::npos) << text;
     EXPECT_LT(one, three);
     EXPECT_LT(three, after);
+}
+
+// The same report with its rows read as the layout asks for them, as the viewer reads them.
+struct Fed {
+    std::shared_ptr<reports::BoundReport> report;
+    std::size_t rowsRead() const { return report->rows().rowCount(); }
+};
+
+// Hands out the rows of a table one by one.
+class CopiedRows : public reports::RowSource {
+public:
+    explicit CopiedRows(std::shared_ptr<const reports::DataSet> rows) : rows_(std::move(rows)) {}
+    const std::vector<reports::Column>& columns() const override { return rows_->columns(); }
+    bool next(std::vector<automation::Variant>& row) override {
+        if (at_ >= rows_->rowCount()) return false;
+        row.clear();
+        for (std::size_t c = 0; c < rows_->columns().size(); ++c) row.push_back(rows_->value(at_, c));
+        ++at_;
+        return true;
+    }
+
+private:
+    std::shared_ptr<const reports::DataSet> rows_;
+    std::size_t at_ = 0;
+};
+
+Fed fedRows(const std::shared_ptr<const reports::BoundReport>& whole) {
+    auto report = std::make_shared<reports::BoundReport>(*whole);
+    report->feed = std::make_shared<reports::RowFeed>(std::make_unique<CopiedRows>(whole->tables.front()));
+    report->tables = {report->feed->rows()};
+    return {report};
+}
+
+// The report without its rows, its columns kept.
+std::shared_ptr<const reports::BoundReport> withoutRows(std::shared_ptr<const reports::BoundReport> report) {
+    auto emptied = std::make_shared<reports::BoundReport>(*report);
+    emptied->tables = {std::make_shared<reports::DataSet>(report->rows().columns())};
+    return emptied;
+}
+
+// Everything a painter reads of a page: each band (by its place in the definition, shared by both
+// reports), its record and place, its items' places.
+std::string describePage(const Layout& layout, const std::vector<reports::PlacedBand>& page) {
+    std::string out;
+    for (const auto& b : page) {
+        const void* band = b.band;
+        out += std::to_string(reinterpret_cast<std::uintptr_t>(band)) + " r" + std::to_string(b.row) + " " +
+               std::to_string(b.x) + "," + std::to_string(b.y) + " h" + std::to_string(b.height);
+        if (b.places >= 0)
+            for (std::size_t i = 0; i < b.band->items.size(); ++i)
+                out += " [" + std::to_string(layout.place(b, i).y) + "+" +
+                       std::to_string(layout.place(b, i).height) + "]";
+        out += "\n";
+    }
+    return out;
+}
+
+std::string oneLine(const char* cliente, const char* enc) {
+    return std::string(R"([{"CLIENTE": ")") + cliente + R"(", "ENC": ")" + enc + R"(", "ARTIGO": "A1"}])";
+}
+
+// A report laid out as its pages are asked for has the pages of one laid out whole, asked for in
+// any order: first page, one in the middle, the last, then all of them.
+TEST_F(LayoutTest, PagesLaidOutAsTheyAreAskedForAreThoseOfTheWholeReport) {
+    struct Case {
+        const char* what;
+        const char* definition;
+        std::string rows;
+        bool emptied = false;
+    };
+    const std::vector<Case> cases = {
+        {"a break inside an order", kNested, nestedRows(45)},
+        {"a break before a customer's header", kNested, nestedRows(47)},
+        {"many pages of nested groups", kNested, nestedRows(400)},
+        {"sums and counts over groups and the report", kGrouped, orderRows(40, {"C1", "C2", "C3"})},
+        {"labels", kLabels, labelRows(50)},
+        {"labels filling their last page", kLabels, labelRows(48)},
+        {"one row", kNested, oneLine("C1", "E1")},
+        {"no rows", kGrouped, orderRows(1, {"C1"}), true},
+        {"no labels", kLabels, labelRows(1), true},
+    };
+    for (const Case& c : cases) {
+        auto bound = bindRows(c.definition, c.rows);
+        if (c.emptied) bound = withoutRows(bound);
+        auto whole = Layout::paginate(bound);
+        Fed fed = fedRows(bound);
+        auto lazy = Layout::paginateLazily(fed.report);
+        int count = whole->pageCount();
+        // Past the last page there is none, in both.
+        for (int p : {0, count / 2, count - 1, count}) {
+            EXPECT_EQ(describePage(*lazy, lazy->page(p)), describePage(*whole, whole->page(p)))
+                << c.what << " page " << p;
+        }
+        for (int p = 0; p < count; ++p)
+            EXPECT_EQ(describePage(*lazy, lazy->page(p)), describePage(*whole, whole->page(p)))
+                << c.what << " page " << p;
+        EXPECT_EQ(lazy->pageCount(), count) << c.what;
+        EXPECT_TRUE(lazy->complete()) << c.what;
+        EXPECT_EQ(fed.rowsRead(), whole->report().rows().rowCount()) << c.what;
+    }
+}
+
+// The first page is laid out from the rows it shows (and the one after them); a page further on
+// reads up to it. Sums and counts are printed before the rows they run over, so a report with
+// them reads its rows whole first.
+TEST_F(LayoutTest, RowsAreReadAsFarAsThePagesAskedFor) {
+    struct Case {
+        const char* what;
+        const char* definition;
+        std::string rows;
+        std::size_t total;
+        std::size_t firstPageReads;  // at most, before any page is asked for
+        int later;                   // a page asked for next
+        std::size_t laterReads;      // at most, once it is
+    };
+    const std::vector<Case> cases = {
+        {"nested groups", kNested, nestedRows(2000), 2005, 60, 4, 5 * 50},
+        {"labels, 24 a page", kLabels, labelRows(1000), 1000, 0, 9, 10 * 24 + 1},
+        {"sums and counts", kGrouped, orderRows(500, {"C1", "C2"}), 1000, 1000, 4, 1000},
+    };
+    for (const Case& c : cases) {
+        Fed fed = fedRows(bindRows(c.definition, c.rows));
+        auto lazy = Layout::paginateLazily(fed.report);
+        EXPECT_LE(fed.rowsRead(), c.firstPageReads) << c.what;
+        EXPECT_FALSE(lazy->complete()) << c.what;
+        lazy->page(0);
+        EXPECT_FALSE(lazy->page(c.later).empty()) << c.what;
+        EXPECT_LE(fed.rowsRead(), c.laterReads) << c.what;
+        EXPECT_GT(fed.rowsRead(), c.laterReads / 2) << c.what;
+        EXPECT_GE(lazy->pagesLaidOut(), c.later + 1) << c.what;
+        // Laying out in steps gets to the end as well.
+        while (!lazy->advance(100)) {
+        }
+        EXPECT_EQ(fed.rowsRead(), c.total) << c.what;
+        EXPECT_EQ(lazy->pagesLaidOut(), lazy->pageCount()) << c.what;
+    }
+}
+
+// A page drawn before the last is laid out shows "?" for the number of pages; once they are all
+// laid out, the number.
+TEST_F(LayoutTest, ThePageCountIsDrawnOnceThePagesAreAllLaidOut) {
+    std::string rows = orderRows(300, {"C1"});
+    auto bound = bindRows(kGrouped, rows);
+    Fed fed = fedRows(bound);
+    auto lazy = Layout::paginateLazily(fed.report);
+    EXPECT_TRUE(lazy->showsPageCount());
+    EXPECT_FALSE(Layout::paginate(bindRows(kNested, nestedRows(3)))->showsPageCount());
+    auto drawn = [&] {
+        auto pdf = dir_ / "lazy.pdf";
+        // The painter of a PDF as the viewer paints: whatever the layout knows now.
+        QPdfWriter writer(QString::fromStdString(pdf.string()));
+        writer.setResolution(1440);
+        {
+            QPainter painter(&writer);
+            reports::paintPage(painter, *lazy, 0);
+        }
+        return reportstest::pdfText(pdf, 1);
+    };
+    std::regex count(R"(Página\s+1\s+de\s+(\S+))");
+    std::smatch m;
+    std::string before = drawn();
+    ASSERT_TRUE(std::regex_search(before, m, count)) << before;
+    EXPECT_EQ(m[1], "?");
+    int pages = lazy->pageCount();
+    std::string after = drawn();
+    ASSERT_TRUE(std::regex_search(after, m, count)) << after;
+    EXPECT_EQ(m[1], std::to_string(pages));
+    EXPECT_GT(pages, 1);
 }
 
 }  // namespace

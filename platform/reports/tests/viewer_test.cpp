@@ -3,17 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPainter>
 #include <QToolButton>
 #include <QWidget>
+#include <cmath>
 #include <cstdlib>
 
 #include "ado/recordset.h"
 #include "automation/convert.h"
 #include "automation/registry.h"
 #include "forms/common_dialog.h"
+#include "forms/msgbox.h"
 #include "report_test_support.h"
 #include "reports/errors.h"
 #include "reports/output.h"
+#include "reports/painter.h"
 #include "reports/runtime.h"
 
 namespace {
@@ -233,6 +240,194 @@ TEST_F(ViewerTest, GeometryAndVisibilityAreInTwips) {
     am::let(viewer_, "Visible", true);
     EXPECT_TRUE(control_->widget().isVisibleTo(window_.get()));
     EXPECT_TRUE(am::CBool(am::get(viewer_, "Visible")));
+}
+
+// A list of many pages, its footer "Página n de N": the viewer shows its first page before the
+// others are laid out.
+const char* const kLines = R"({
+  "title": "Artigos",
+  "page": {"margins": {"top": 720, "bottom": 720, "left": 720, "right": 720}},
+  "tables": [{"name": "Artigos"}],
+  "bands": {
+    "pageHeader": {"height": 300, "items": [{"type": "text", "text": "Artigo", "width": 2000, "height": 300}]},
+    "detail": {"height": 300, "items": [
+      {"type": "field", "field": "ID", "width": 1000, "height": 300},
+      {"type": "field", "field": "ARTNOME", "x": 1200, "width": 4000, "height": 300}]},
+    "pageFooter": {"height": 300, "items": [
+      {"type": "text", "text": "Página", "x": 7000, "width": 800, "height": 300},
+      {"type": "pageNumber", "x": 7900, "width": 400, "height": 300},
+      {"type": "text", "text": "de", "x": 8400, "width": 300, "height": 300},
+      {"type": "pageCount", "x": 8800, "width": 400, "height": 300}]}}
+})";
+
+constexpr int kLineCount = 600;
+
+class LongReportTest : public ViewerTest {
+protected:
+    void SetUp() override {
+        ViewerTest::SetUp();
+        reportstest::writeFile(dir_ / "Artigos.rpt", kLines);
+        report_ = am::call(am::createObject(reports::kRuntimeProgId10), "OpenReport",
+                           (dir_ / "Artigos.rpt").string())
+                      .asObject();
+        recordset_ = labels(kLineCount);
+        ObjectRef tables = am::get(am::get(report_, "Database").asObject(), "Tables").asObject();
+        am::call(am::call(tables, "Item", 1).asObject(), "SetPrivateData", int32_t{3}, Variant(recordset_));
+        // What a printout or a PDF of it lays out.
+        whole_ = std::dynamic_pointer_cast<reports::Report>(report_)->layout();
+    }
+
+    void view() {
+        am::set(viewer_, "ReportSource", report_);
+        am::call(viewer_, "ViewReport");
+    }
+    bool busy() { return am::CBool(am::get(viewer_, "IsBusy")); }
+    // As the preview form does: the event loop turns until the viewer is no longer busy.
+    void waitWhileBusy() {
+        QElapsedTimer clock;
+        clock.start();
+        while (busy() && clock.elapsed() < 30000) QCoreApplication::processEvents();
+        ASSERT_FALSE(busy());
+    }
+    QString pageBox() { return control_->widget().findChild<QLabel*>("lblPagina")->text(); }
+    const reports::Layout& shown() { return *control_->viewer().report(); }
+
+    // A page as the PDF paints it, at the viewer's scale.
+    QImage printed(int index) {
+        const reports::PageSetup& page = whole_->report().page;
+        double s = control_->viewer().scale();
+        QImage image(static_cast<int>(std::lround(page.width() * s)),
+                     static_cast<int>(std::lround(page.height() * s)), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(s, s);
+        reports::paintPage(painter, *whole_, index);
+        return image;
+    }
+    void expectSamePage(int index) {
+        auto theirs = whole_->page(index), ours = shown().page(index);
+        ASSERT_EQ(ours.size(), theirs.size()) << "page " << index + 1;
+        for (std::size_t i = 0; i < ours.size(); ++i) {
+            EXPECT_EQ(ours[i].band, theirs[i].band) << "page " << index + 1 << " band " << i;
+            EXPECT_EQ(ours[i].row, theirs[i].row) << "page " << index + 1 << " band " << i;
+            EXPECT_EQ(ours[i].y, theirs[i].y) << "page " << index + 1 << " band " << i;
+        }
+    }
+
+    std::shared_ptr<const reports::Layout> whole_;
+};
+
+TEST_F(LongReportTest, PagesShownBeforeTheEndAreThoseOfThePdfAndGetTheirCountWhenKnown) {
+    const int pages = whole_->pageCount();
+    ASSERT_GT(pages, 10);
+    view();
+    EXPECT_TRUE(busy());
+    EXPECT_EQ(pageBox(), "1 de ?");
+    EXPECT_TRUE(button("cmdNext")->isEnabled());
+    EXPECT_TRUE(button("cmdLast")->isEnabled());
+    expectSamePage(0);
+    // Page 1 is drawn as printed but for its count, not known yet.
+    EXPECT_NE(control_->viewer().pageImage(0), printed(0));
+    am::call(viewer_, "GoToPage", int16_t{7});
+    EXPECT_EQ(am::CLng(am::get(viewer_, "Page")), 7);
+    EXPECT_EQ(pageBox(), "7 de ?");
+    expectSamePage(6);
+    waitWhileBusy();
+    EXPECT_EQ(pageBox(), QString("7 de %1").arg(pages));
+    EXPECT_EQ(control_->viewer().pageImage(6), printed(6));
+    am::call(viewer_, "FirstPage");
+    EXPECT_EQ(control_->viewer().pageImage(0), printed(0));
+    expectSamePage(pages - 1);
+    EXPECT_EQ(am::CLng(am::get(viewer_, "Pages")), pages);
+}
+
+TEST_F(LongReportTest, TheLastPageCanBeShownBeforeTheOthersAreLaidOut) {
+    const int pages = whole_->pageCount();
+    view();
+    ASSERT_TRUE(busy());
+    button("cmdLast")->click();
+    EXPECT_EQ(am::CLng(am::get(viewer_, "Page")), pages);
+    EXPECT_FALSE(busy());
+    EXPECT_EQ(pageBox(), QString("%1 de %1").arg(pages));
+    EXPECT_FALSE(button("cmdNext")->isEnabled());
+    expectSamePage(pages - 1);
+    EXPECT_EQ(control_->viewer().pageImage(pages - 1), printed(pages - 1));
+    // Asked for past the end, a page is the last one.
+    am::call(viewer_, "FirstPage");
+    am::call(viewer_, "GoToPage", int16_t{999});
+    EXPECT_EQ(am::CLng(am::get(viewer_, "Page")), pages);
+}
+
+// The viewer and a printout read the same recordset, one at a time: a printout made while the
+// viewer still reads has every row, and so has the viewer after it.
+TEST_F(LongReportTest, PrintingWhileTheViewerStillReadsPrintsEveryRow) {
+    std::vector<reports::RenderRecord> seen;
+    auto connection = reports::observeRenders([&](const reports::RenderRecord& r) { seen.push_back(r); });
+    const int pages = whole_->pageCount();
+    const std::string lastRow = "Porta lacada " + std::to_string(kLineCount);
+    // From the report, with no dialog: no event loop turns meanwhile.
+    view();
+    ASSERT_TRUE(busy());
+    am::call(report_, "PrintOut", false);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].destination, "printer");
+    EXPECT_EQ(seen[0].rows, static_cast<std::size_t>(kLineCount));
+    EXPECT_EQ(reportstest::pdfPages(seen[0].output), pages);
+    EXPECT_NE(reportstest::pdfText(seen[0].output, pages).find(lastRow), std::string::npos);
+    EXPECT_EQ(am::CLng(am::get(viewer_, "Pages")), pages);
+    expectSamePage(pages - 1);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].destination, "screen");
+    EXPECT_EQ(seen[1].rows, static_cast<std::size_t>(kLineCount));
+    // From the viewer's button: what the screen showed is told before the printout.
+    seen.clear();
+    view();
+    ASSERT_TRUE(busy());
+    driver().queueActions("PrintDialog", {forms::WindowAction::click("cmdOk")});
+    button("cmdPrint")->click();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].destination, "screen");
+    EXPECT_EQ(seen[1].destination, "printer");
+    for (const auto& r : seen) {
+        EXPECT_EQ(r.rows, static_cast<std::size_t>(kLineCount)) << r.destination;
+        EXPECT_EQ(r.pages, pages) << r.destination;
+    }
+    EXPECT_NE(reportstest::pdfText(seen[1].output, pages).find(lastRow), std::string::npos);
+}
+
+// Viewed again before the first reading ended, the report is read again from its first row; only
+// the rendering that was shown to its end is told.
+TEST_F(LongReportTest, RefreshWhileReadingStartsOver) {
+    std::vector<reports::RenderRecord> seen;
+    auto connection = reports::observeRenders([&](const reports::RenderRecord& r) { seen.push_back(r); });
+    view();
+    am::call(viewer_, "GoToPage", int16_t{3});
+    am::call(viewer_, "Refresh");
+    EXPECT_EQ(am::CLng(am::get(viewer_, "Page")), 3);
+    waitWhileBusy();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].rows, static_cast<std::size_t>(kLineCount));
+    EXPECT_EQ(seen[0].pages, whole_->pageCount());
+    for (int page : {0, 2, whole_->pageCount() - 1}) expectSamePage(page);
+}
+
+// A recordset closed while the viewer still reads it: the viewer keeps the rows it read, its pages
+// stay usable and the user is told why the report ends there.
+TEST_F(LongReportTest, ARecordsetClosedWhileReadLeavesThePagesReadAndTellsTheUser) {
+    view();
+    ASSERT_TRUE(busy());
+    const std::size_t read = shown().report().rows().rowCount();
+    ASSERT_LT(read, static_cast<std::size_t>(kLineCount));
+    recordset_->close();
+    driver().queueAnswer(forms::BoxAnswer(forms::vbOK, "Artigos", "Erro"));
+    waitWhileBusy();
+    EXPECT_TRUE(driver().pending().empty());
+    EXPECT_EQ(shown().report().rows().rowCount(), read);
+    am::call(viewer_, "LastPage");
+    int pages = am::CLng(am::get(viewer_, "Pages"));
+    EXPECT_EQ(am::CLng(am::get(viewer_, "Page")), pages);
+    EXPECT_LT(pages, whole_->pageCount());
+    EXPECT_EQ(pageBox(), QString("%1 de %1").arg(pages));
 }
 
 }  // namespace

@@ -46,6 +46,27 @@ private:
     std::vector<automation::Variant> values_;
 };
 
+// A table read from its source as far as a report has come: the viewer shows its first page
+// before the last row is read.
+class RowFeed {
+public:
+    explicit RowFeed(std::unique_ptr<RowSource> source);
+
+    // The rows read so far; the same table grows as more are read.
+    std::shared_ptr<const DataSet> rows() const { return rows_; }
+    // Reads until there are `count` rows or the source has no more.
+    void readTo(std::size_t count);
+    void readAll();
+    bool done() const { return !source_; }
+    // No more rows are read: the source goes, the rows read so far are all there are.
+    void cutOff() { source_.reset(); }
+
+private:
+    std::unique_ptr<RowSource> source_;
+    std::shared_ptr<DataSet> rows_;
+    std::vector<automation::Variant> row_;
+};
+
 // JSON rows: a list of objects, one per row; the first row's keys are the columns, in order.
 // CSV rows: a header line, then one line per row; "," or ";" separates, quotes as usual.
 // Both infer ADO types: whole numbers adInteger, other numbers adDouble, true/false adBoolean,

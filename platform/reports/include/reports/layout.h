@@ -1,6 +1,7 @@
 #pragma once
-// Pagination: which band shows which record where, on which page. Cheap enough to run before
-// the first page is shown; the painting of a page happens only when it is asked for.
+// Pagination: which band shows which record where, on which page. Whole before a PDF or a
+// printout; for the viewer as far as the pages it is asked for, the rows read as they are needed.
+// The painting of a page happens only when it is asked for.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,6 +32,8 @@ struct BoundReport {
     ParameterValues parameters;                                  // as effectiveParameterValues gives them
     std::vector<std::shared_ptr<const BoundReport>> subreports;  // by the definition's subreports
     automation::Date printDate;
+    // Table 1's rows while they are still being read (tables' first is its table); null when read.
+    std::shared_ptr<RowFeed> feed;
 
     const DataSet& rows() const;  // table 1's rows (none when the definition has no table)
 };
@@ -52,10 +55,14 @@ struct PlacedBand {
 
 class Binding;
 
+// The layout grows as it is asked for more: laying out further is not a change of what it
+// shows, so the asking members are const and the pages laid out so far are kept as they are.
 class Layout {
 public:
     // Binds the items to the columns (errFieldNotFound names a missing field) and paginates.
     static std::shared_ptr<const Layout> paginate(std::shared_ptr<const BoundReport> report);
+    // Binds and lays out the first page only; the others come as they are asked for or by advance.
+    static std::shared_ptr<const Layout> paginateLazily(std::shared_ptr<const BoundReport> report);
     // A subreport's bands stacked without pages, for the band that holds it.
     static std::shared_ptr<const Layout> flow(std::shared_ptr<const BoundReport> report);
 
@@ -63,8 +70,16 @@ public:
     Layout(const Layout&) = delete;
     Layout& operator=(const Layout&) = delete;
 
-    int pageCount() const;
-    std::vector<PlacedBand> page(int index) const;  // 0-based
+    int pageCount() const;                          // all of them: the rest is laid out first
+    std::vector<PlacedBand> page(int index) const;  // 0-based; laid out up to it first
+    // The pages laid out whole so far, and whether that is all of them.
+    int pagesLaidOut() const;
+    bool complete() const;
+    // Lays out about `steps` more bands (or reads as many label rows); true once complete.
+    bool advance(int steps) const;
+    void finish() const;
+    // Whether a page shows the number of pages, which a page drawn before the end cannot know.
+    bool showsPageCount() const;
     Twips flowHeight() const { return flowHeight_; }
 
     const BoundReport& report() const { return *report_; }
@@ -75,20 +90,35 @@ public:
 private:
     enum class Mode { Pages, Labels, Flow };
     struct Occurrence;
+    struct Paginator;
 
     explicit Layout(std::shared_ptr<const BoundReport> report, Mode mode);
     void build();
+    void readRows(std::size_t count) const;
+    void appendOccurrences(int32_t row, std::vector<Occurrence>& out) const;
     std::vector<Occurrence> occurrences() const;
-    PlacedBand measure(const Band& band, int32_t row);
-    void paginateBands(const std::vector<Occurrence>& sequence);
+    PlacedBand measure(const Band& band, int32_t row) const;
     void stackBands(const std::vector<Occurrence>& sequence);
+    // Pagination, one band at a time.
+    void startPages() const;
+    bool generateMore() const;
+    bool keptBandsKnown(std::size_t index) const;
+    bool placeNext() const;
+    void placeBand(PlacedBand band) const;
+    void openPage() const;
+    void closePage() const;
+    void repeatHeaders(const Occurrence& o) const;
+    Twips heightKeptTogether(std::size_t index, const PlacedBand& first) const;
+    void finishPages() const;
+    int labelsPerPage() const;
 
     std::shared_ptr<const BoundReport> report_;
     Mode mode_;
-    std::unique_ptr<const Binding> binding_;
+    std::unique_ptr<Binding> binding_;
     std::vector<std::shared_ptr<const Layout>> subreports_;
-    std::vector<std::vector<PlacedBand>> pages_;
-    std::vector<ItemPlace> places_;
+    mutable std::unique_ptr<Paginator> paginator_;  // null once the pages are all laid out
+    mutable std::vector<std::vector<PlacedBand>> pages_;
+    mutable std::vector<ItemPlace> places_;
     Twips flowHeight_ = 0;
 };
 

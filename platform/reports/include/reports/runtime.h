@@ -100,8 +100,13 @@ public:
     std::string connectionString() const;
     bool testConnectivity() const;
 
-    // The rows as they stand now; SQL runs with the parameter values put in.
+    // The rows as they stand now; SQL runs with the parameter values put in. A recordset still
+    // being read for the viewer is read to its end and its rows are the ones answered.
     std::shared_ptr<const DataSet> read(const Definition& report, const ParameterValues& parameters) const;
+    // A given recordset's rows, to be read as they are needed (null for other data, which
+    // read answers whole). A feed the table gave before and that is not done is cut off: one
+    // recordset is read by one reader at a time.
+    std::shared_ptr<RowFeed> feed() const;
 
 private:
     automation::Variant connectionPropertiesLateBound(automation::Args& args);
@@ -109,6 +114,7 @@ private:
     TableDef definition_;
     automation::ObjectRef recordset_;
     std::shared_ptr<const DataSet> rows_;
+    mutable std::weak_ptr<RowFeed> reading_;  // the feed of recordset_ not read to its end yet
     std::shared_ptr<ConnectionProperties> properties_;
 };
 
@@ -275,6 +281,9 @@ public:
     // Reads every table now and lays the report out.
     std::shared_ptr<const BoundReport> bind();
     std::shared_ptr<const Layout> layout();
+    // For the viewer: table 1's recordset is read as far as the pages asked for, the first one
+    // at once (see Layout::paginateLazily).
+    std::shared_ptr<const Layout> layoutLazily();
 
     // The printer dialog: the user picks the printer, paper and orientation. Answers whether
     // the choice was taken.
@@ -289,6 +298,7 @@ public:
 private:
     Report(std::shared_ptr<const Definition> definition, std::string file, bool subreport);
     void requireMainReport(std::string_view member) const;
+    std::shared_ptr<const BoundReport> bind(bool lazily);
     automation::Variant printOutLateBound(automation::Args& args);
 
     std::shared_ptr<const Definition> definition_;

@@ -1,6 +1,7 @@
 #pragma once
-// The report viewer: a widget that shows a laid-out report page by page, painting a page only
-// when it is shown, and the late-bound control a form hosts it through.
+// The report viewer: a widget that shows a report page by page, laying out and painting a page
+// only when it is shown (the pages after it are laid out in the background of the event loop),
+// and the late-bound control a form hosts it through.
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -8,11 +9,13 @@
 #include <map>
 #include <memory>
 
+#include "automation/com_error.h"
 #include "automation/object.h"
 #include "reports/layout.h"
 
 class QComboBox;
 class QLabel;
+class QTimer;
 class QScrollArea;
 class QToolButton;
 
@@ -36,11 +39,15 @@ public:
     explicit ReportViewer(QWidget* parent = nullptr);
     ~ReportViewer() override;
 
+    // Shows the first page at once; the others are laid out as they are asked for or, a
+    // slice at a time, whenever the event loop is idle.
     void showReport(std::shared_ptr<const Layout> layout);
     void clearReport();
     const Layout* report() const { return layout_.get(); }
+    // Whether pages are still being laid out.
+    bool laying() const { return layout_ && !layout_->complete(); }
 
-    int pageCount() const;
+    int pageCount();  // all of them: the pages not laid out yet are laid out first
     int currentPage() const { return page_ + 1; }  // from 1
     void showPage(int number);                     // clamped to the pages there are
 
@@ -59,6 +66,10 @@ public:
 
     std::function<void()> onPrint;
     std::function<void()> onExport;
+    // Once a report's pages are all laid out.
+    std::function<void()> onLaidOut;
+    // When the rows cannot be read to their end (the pages show those read) or a button fails.
+    std::function<void(const automation::ComError&)> onFailure;
 
 protected:
     // The page follows the size of the area it is shown in.
@@ -68,8 +79,13 @@ private:
     void buildToolbar();
     void updateControls();
     void invalidate();
+    void layOutSlice();
+    void noteProgress();
+    void guarded(const std::function<void()>& action);
 
     std::shared_ptr<const Layout> layout_;
+    bool laidOutTold_ = false;
+    QTimer* background_ = nullptr;
     int page_ = 0;
     int zoom_ = kZoomPageWidth;
     std::map<int, QImage> cache_;
@@ -106,7 +122,7 @@ public:
     automation::Variant reportSource() const;
     void viewReport();
     void refresh();
-    bool isBusy() const { return busy_; }
+    bool isBusy() const;
     void zoom(int16_t level);
 
     bool enablePrintButton() const;
@@ -126,6 +142,7 @@ public:
 
 private:
     void lay();
+    void finishShown();
 
     QPointer<ReportViewer> viewer_;
     std::shared_ptr<Report> report_;
