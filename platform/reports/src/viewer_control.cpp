@@ -171,9 +171,9 @@ void ReportViewerControl::lay() {
     viewer().showReport(layout);
 }
 
-// Busy while the report is read and laid out, in the background too: the recordset it reads
-// is the caller's, to be left alone until then.
-bool ReportViewerControl::isBusy() const { return busy_ || (viewer_ && viewer_->laying()); }
+// Busy until the first page is laid out and shown: a caller that waits on it (the preview form)
+// shows its window then, and the other pages follow while the window is open.
+bool ReportViewerControl::isBusy() const { return busy_; }
 
 // What the screen shows is laid out whole before anything else is made of the report.
 void ReportViewerControl::finishShown() {

@@ -282,12 +282,14 @@ protected:
         am::call(viewer_, "ViewReport");
     }
     bool busy() { return am::CBool(am::get(viewer_, "IsBusy")); }
+    // Pages still to be laid out in the background.
+    bool laying() { return control_->viewer().laying(); }
     // As the preview form does: the event loop turns until the viewer is no longer busy.
     void waitWhileBusy() {
         QElapsedTimer clock;
         clock.start();
-        while (busy() && clock.elapsed() < 30000) QCoreApplication::processEvents();
-        ASSERT_FALSE(busy());
+        while (laying() && clock.elapsed() < 30000) QCoreApplication::processEvents();
+        ASSERT_FALSE(laying());
     }
     QString pageBox() { return control_->widget().findChild<QLabel*>("lblPagina")->text(); }
     const reports::Layout& shown() { return *control_->viewer().report(); }
@@ -321,7 +323,8 @@ TEST_F(LongReportTest, PagesShownBeforeTheEndAreThoseOfThePdfAndGetTheirCountWhe
     const int pages = whole_->pageCount();
     ASSERT_GT(pages, 10);
     view();
-    EXPECT_TRUE(busy());
+    EXPECT_FALSE(busy());  // the first page is there: a waiting caller goes on
+    EXPECT_TRUE(laying());
     EXPECT_EQ(pageBox(), "1 de ?");
     EXPECT_TRUE(button("cmdNext")->isEnabled());
     EXPECT_TRUE(button("cmdLast")->isEnabled());
@@ -344,10 +347,10 @@ TEST_F(LongReportTest, PagesShownBeforeTheEndAreThoseOfThePdfAndGetTheirCountWhe
 TEST_F(LongReportTest, TheLastPageCanBeShownBeforeTheOthersAreLaidOut) {
     const int pages = whole_->pageCount();
     view();
-    ASSERT_TRUE(busy());
+    ASSERT_TRUE(laying());
     button("cmdLast")->click();
     EXPECT_EQ(am::CLng(am::get(viewer_, "Page")), pages);
-    EXPECT_FALSE(busy());
+    EXPECT_FALSE(laying());
     EXPECT_EQ(pageBox(), QString("%1 de %1").arg(pages));
     EXPECT_FALSE(button("cmdNext")->isEnabled());
     expectSamePage(pages - 1);
@@ -367,7 +370,7 @@ TEST_F(LongReportTest, PrintingWhileTheViewerStillReadsPrintsEveryRow) {
     const std::string lastRow = "Porta lacada " + std::to_string(kLineCount);
     // From the report, with no dialog: no event loop turns meanwhile.
     view();
-    ASSERT_TRUE(busy());
+    ASSERT_TRUE(laying());
     am::call(report_, "PrintOut", false);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].destination, "printer");
@@ -382,7 +385,7 @@ TEST_F(LongReportTest, PrintingWhileTheViewerStillReadsPrintsEveryRow) {
     // From the viewer's button: what the screen showed is told before the printout.
     seen.clear();
     view();
-    ASSERT_TRUE(busy());
+    ASSERT_TRUE(laying());
     driver().queueActions("PrintDialog", {forms::WindowAction::click("cmdOk")});
     button("cmdPrint")->click();
     ASSERT_EQ(seen.size(), 2u);
@@ -415,7 +418,7 @@ TEST_F(LongReportTest, RefreshWhileReadingStartsOver) {
 // stay usable and the user is told why the report ends there.
 TEST_F(LongReportTest, ARecordsetClosedWhileReadLeavesThePagesReadAndTellsTheUser) {
     view();
-    ASSERT_TRUE(busy());
+    ASSERT_TRUE(laying());
     const std::size_t read = shown().report().rows().rowCount();
     ASSERT_LT(read, static_cast<std::size_t>(kLineCount));
     recordset_->close();

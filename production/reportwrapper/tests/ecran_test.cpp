@@ -1,6 +1,7 @@
 // The on-screen preview: the wrapper feeding the preview form's viewers, and the form's print
 // button.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include "automation/convert.h"
@@ -8,6 +9,7 @@
 #include "forms/msgbox.h"
 #include "lumarck/reportwrapper/crystal_report_main.h"
 #include "lumarck/reportwrapper/frm_doc_crystal.h"
+#include "reports/runtime.h"
 #include "reports/viewer.h"
 #include "wrapper_test_support.h"
 
@@ -102,6 +104,27 @@ TEST_F(Ecran, TheVersion10ViewerGetsTheReportAndTheWrapperInEu) {
     EXPECT_TRUE(dez.printEnabled());
     EXPECT_TRUE(dez.exportEnabled());
     EXPECT_EQ(automation::get(preview_->Visu_10(), "ReportSource").asObject(), w->m_Mapa);
+}
+
+// A long report's preview opens on its first page; the other pages follow while it is open.
+TEST_F(Ecran, ALongReportsPreviewOpensBeforeItsLastPageIsLaidOut) {
+    auto w = preparar(Definicao{});
+    ASSERT_TRUE(w->ExecutaMapa_Recordset(wrappertest::linhas(5000)));
+    ASSERT_TRUE(preview_->visible());
+    reports::ReportViewer& dez = visor(preview_->Visu_10());
+    EXPECT_TRUE(dez.laying());
+    EXPECT_TRUE(rendered_.empty() || rendered_.back().destination != "screen");
+    QElapsedTimer relogio;
+    relogio.start();
+    while (dez.laying() && relogio.elapsed() < 30000) QCoreApplication::processEvents();
+    ASSERT_FALSE(dez.laying());
+    const auto relatorio = std::dynamic_pointer_cast<reports::Report>(w->m_Mapa);
+    ASSERT_TRUE(relatorio);
+    EXPECT_EQ(dez.pageCount(), relatorio->layout()->pageCount());
+    EXPECT_GT(dez.pageCount(), 50);
+    ASSERT_FALSE(rendered_.empty());
+    EXPECT_EQ(rendered_.back().destination, "screen");
+    EXPECT_EQ(rendered_.back().rows, 5000u);
 }
 
 TEST_F(Ecran, NaoPermiteImprimirTurnsThePrintAndExportButtonsOff) {
