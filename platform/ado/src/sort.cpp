@@ -79,7 +79,7 @@ struct ColumnOrder {
     ColumnOrder(const std::vector<uint32_t>& rows, std::size_t field, const RecordData& data)
         : rank(data.rowCount()), whole(data.rowCount()), integer(data.rowCount()), number(data.rowCount()) {
         for (uint32_t r : rows) {
-            const Cell& cell = data.row(r)[field];
+            const Cell cell = data.cell(r, field);
             rank[r] = static_cast<uint8_t>(orderRank(cell));
             if (rank[r] == 1) {
                 whole[r] = cell.kind == CellKind::Integer;
