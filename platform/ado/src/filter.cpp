@@ -354,8 +354,25 @@ public:
         : texts_(std::move(texts)), root_(std::move(root)) {}
     void keep(std::vector<uint32_t>& rows, const RecordData& data) const override {
         std::size_t kept = 0;
-        for (const uint32_t r : rows)
-            if (holds(*root_, data, r)) rows[kept++] = r;
+        if (root_->kind == Node::Kind::Compare) {
+            // One comparison: its column's slice is found once per block, not once per row.
+            std::size_t block = std::size_t(-1);
+            RecordData::Slice slice{};
+            for (const uint32_t r : rows) {
+                if (r / RecordData::kRowsPerBlock != block) {
+                    block = r / RecordData::kRowsPerBlock;
+                    slice = data.slice(block, root_->field);
+                }
+                const std::size_t at = r % RecordData::kRowsPerBlock;
+                rows[kept] = r;
+                kept += compares(*root_, slice.kinds[at], slice.values[at]);
+            }
+        } else {
+            for (const uint32_t r : rows) {
+                rows[kept] = r;
+                kept += holds(*root_, data, r);
+            }
+        }
         rows.resize(kept);
     }
 

@@ -97,7 +97,7 @@ Cell readCell(ValueReader& reader, CellReader kind, RecordData& rows, std::size_
         }
         case CellReader::Binary: {
             const auto v = reader.read(number, SQL_C_BINARY);
-            return v ? Cell::text(rows.storeText(*v)) : Cell::null();
+            return v ? Cell::text(rows.storeText(*v, column)) : Cell::null();
         }
         case CellReader::Parsed: {
             const auto v = reader.read(number, SQL_C_CHAR);

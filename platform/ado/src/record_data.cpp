@@ -60,6 +60,7 @@ void RecordData::defineFields(std::vector<FieldMeta> fields) {
     clear();
     fields_ = std::move(fields);
     parsesDates_.clear();
+    lastText_.assign(fields_.size(), {});
     for (const auto& f : fields_) parsesDates_.push_back(!f.typedByValues && typeGroup(f.type.type) == TypeGroup::Date);
 }
 
@@ -68,6 +69,7 @@ void RecordData::clear() {
     status_.clear();
     originals_.clear();
     arena_.clear();
+    lastText_.assign(fields_.size(), {});
 }
 
 void RecordData::addBlock() {

@@ -183,9 +183,16 @@ public:
                 return;
             }
         }
-        cell = Cell::text(arena_.store(text));
+        cell = Cell::text(storeText(text, column));
     }
     std::string_view storeText(std::string_view text) { return arena_.store(text); }
+    // Rows often repeat the row above (the lines of one document): a column's text equal to the
+    // one it stored last shares its bytes.
+    std::string_view storeText(std::string_view text, std::size_t column) {
+        std::string_view& last = lastText_[column];
+        if (last.size() != text.size() || last != text) last = arena_.store(text);
+        return last;
+    }
 
     // After the last row: expression columns take their type from their values.
     void finishFill();
@@ -218,6 +225,7 @@ private:
 
     std::vector<FieldMeta> fields_;
     std::vector<uint8_t> parsesDates_;
+    std::vector<std::string_view> lastText_;  // per column, in the arena
     std::vector<Block> blocks_;
     std::vector<RowStatus> status_;
     std::unordered_map<std::size_t, std::vector<Cell>> originals_;

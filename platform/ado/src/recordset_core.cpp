@@ -195,7 +195,7 @@ Variant RecordsetCore::originalValue(std::size_t field) const {
 
 void RecordsetCore::setValue(std::size_t field, const Variant& value) {
     const std::size_t r = currentRow();
-    const Cell cell = fromVariant(value, data_.fields()[field], data_);
+    const Cell cell = fromVariant(value, field, data_);
     if (edit_ == adEditNone) {
         snapshot_ = data_.cells(r);
         edit_ = adEditInProgress;

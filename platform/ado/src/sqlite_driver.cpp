@@ -202,7 +202,7 @@ private:
                     default: {
                         const auto* p = static_cast<const char*>(sqlite3_column_blob(st, i));
                         const auto size = static_cast<std::size_t>(sqlite3_column_bytes(st, i));
-                        cell = Cell::text(rows.storeText({p ? p : "", size}));
+                        cell = Cell::text(rows.storeText({p ? p : "", size}, column));
                         break;
                     }
                 }
