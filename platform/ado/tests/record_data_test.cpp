@@ -100,4 +100,23 @@ TEST(RecordData, AWholeRowIsReadAndRestoredAtOnce) {
     EXPECT_EQ(data.cell(0, 1).kind, CellKind::Empty) << "the row before is untouched";
 }
 
+TEST(RecordData, ATextLikeTheOneAboveSharesItsBytesAndEditsStayApart) {
+    RecordData data;
+    data.defineFields({{"A", {ado::adVarWChar, 0}}, {"B", {ado::adVarWChar, 0}}});
+    const std::string norte = "Alumínios do Norte";
+    for (int r = 0; r < 3; ++r) {
+        const std::size_t row = data.appendRow();
+        data.set(row, 0, Cell::text(data.storeText(norte, 0)));
+        data.set(row, 1, Cell::text(data.storeText(r == 1 ? "outro" : norte, 1)));
+    }
+    EXPECT_EQ(data.cell(0, 0).p, data.cell(2, 0).p) << "repeated rows share one copy";
+    EXPECT_NE(data.cell(0, 1).p, data.cell(2, 1).p) << "a different text between them stores it again";
+    data.set(1, 0, Cell::text(data.storeText("Vidros Sul", 0)));
+    const struct {
+        std::size_t row, column;
+        std::string_view text;
+    } cases[] = {{0, 0, norte}, {1, 0, "Vidros Sul"}, {2, 0, norte}, {0, 1, norte}, {1, 1, "outro"}, {2, 1, norte}};
+    for (const auto& c : cases) EXPECT_EQ(data.cell(c.row, c.column).textView(), c.text) << c.row << "," << c.column;
+}
+
 }  // namespace
