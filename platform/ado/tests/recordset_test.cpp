@@ -192,13 +192,32 @@ INSTANTIATE_TEST_SUITE_P(Criteria, RecordsetFilter, testing::ValuesIn(kFilters))
 // numbers beside texts in a text column, and Nulls.
 class RecordsetFilterMixed : public CompanyDb, public testing::WithParamInterface<FilterCase> {};
 
+constexpr const char* kMixedKinds =
+    "SELECT CODIGO, CASE CODIGO WHEN 'C001' THEN 2 WHEN 'C002' THEN 2.5 WHEN 'C003' THEN 9007199254740993 END AS N,"
+    " CASE CODIGO WHEN 'C001' THEN 5 WHEN 'C002' THEN 'abc' WHEN 'C003' THEN '' END AS T"
+    " FROM CLIENTES ORDER BY CODIGO";
+
 TEST_P(RecordsetFilterMixed, ComparesEachValueAsItsOwnKind) {
-    auto rs = query(
-        "SELECT CODIGO, CASE CODIGO WHEN 'C001' THEN 2 WHEN 'C002' THEN 2.5 WHEN 'C003' THEN 9007199254740993 END AS N,"
-        " CASE CODIGO WHEN 'C001' THEN 5 WHEN 'C002' THEN 'abc' WHEN 'C003' THEN '' END AS T"
-        " FROM CLIENTES ORDER BY CODIGO");
+    auto rs = query(kMixedKinds);
     rs->setFilter(GetParam().criteria);
     EXPECT_EQ(column(*rs, "CODIGO"), GetParam().codes);
+}
+
+TEST_F(CompanyDb, SortOrdersMixedKindsAsFilterComparesThem) {
+    auto rs = query(kMixedKinds);
+    const struct {
+        const char* sort;
+        Keys codes;
+    } cases[] = {
+        {"N", {"C004", "C001", "C002", "C003"}},
+        {"N DESC", {"C003", "C002", "C001", "C004"}},
+        {"T", {"C004", "C001", "C003", "C002"}},  // Null, then numbers, then texts
+        {"T DESC, N", {"C002", "C003", "C001", "C004"}},
+    };
+    for (const auto& c : cases) {
+        rs->setSort(c.sort);
+        EXPECT_EQ(column(*rs, "CODIGO"), c.codes) << c.sort;
+    }
 }
 
 const FilterCase kMixedFilters[] = {
