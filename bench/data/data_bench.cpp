@@ -5,6 +5,9 @@
 //    running the already-rewritten text and reading every column of every row; the ratio of
 //    the two (goal: within 1.2), rows per second, and the filled recordset's memory against
 //    the raw size of its values.
+//  - BM_RecordsetWork: the map's first 100,000 rows filled into a disconnected recordset, its
+//    Filter and Sort, each against plain C++ over the same values in typed column vectors; both
+//    sides' resident-set growth, and the recordset's against the values' own size (memory_ratio).
 // The company is generated once into a temporary folder, or taken from --company=PELTA.FILE.
 #include <ado/connection.h>
 #include <ado/sqlite_dialect.h>
