@@ -5,6 +5,9 @@
 //    running the already-rewritten text and reading every column of every row; the ratio of
 //    the two (goal: within 1.2), rows per second, and the filled recordset's memory against
 //    the raw size of its values.
+//  - BM_RecordsetWork: the map's first 100,000 rows filled into a disconnected recordset, its
+//    Filter and Sort, each against plain C++ over the same values in typed column vectors; both
+//    sides' resident-set growth, and the recordset's against the values' own size (memory_ratio).
 // The company is generated once into a temporary folder, or taken from --company=PELTA.FILE.
 #include <ado/connection.h>
 #include <ado/sqlite_dialect.h>
@@ -12,6 +15,7 @@
 #include <demo/generator.h>
 #include <lumarck/production/report_queries.h>
 #include <ostrelim/leitor_ligacao.h>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -178,8 +182,11 @@ BENCHMARK(BM_MapaCarga)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillis
 
 // --- the recordset's own work: fill, Filter and Sort on 100,000 map rows ---------------------
 
-// Resident memory of this process, as the kernel counts it.
+// Resident memory of this process, as the kernel counts it, once the allocator has handed back
+// the pages it holds free: otherwise what an earlier structure freed is reused unseen and the
+// next one's growth reads too small.
 std::size_t residentBytes() {
+    ::malloc_trim(0);
     long total = 0, resident = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(f, "%ld %ld", &total, &resident) != 2) resident = 0;
@@ -220,9 +227,20 @@ const MapRows& mapRows() {
     return taken;
 }
 
+// Numbers, and dates as the serial numbers they are: only texts are held as strings.
 bool isNumber(ado::DataTypeEnum t) {
     return t == ado::adSmallInt || t == ado::adInteger || t == ado::adDouble || t == ado::adCurrency ||
-           t == ado::adBigInt || t == ado::adNumeric;
+           t == ado::adBigInt || t == ado::adNumeric || t == ado::adDate || t == ado::adDBDate ||
+           t == ado::adDBTimeStamp;
+}
+
+// The values' own size, as BM_MapaCarga counts it: text bytes, 8 for any other value, nothing for Null.
+std::size_t valueBytes(const MapRows& m) {
+    std::size_t bytes = 0;
+    for (const auto& row : m.rows)
+        for (const automation::Variant& v : row)
+            bytes += v.isNull() || v.isEmpty() ? 0 : v.isString() ? automation::CStr(v).size() : 8;
+    return bytes;
 }
 
 // The same values typed, column by column, as plain C++ would hold them.
@@ -291,6 +309,7 @@ void BM_RecordsetWork(benchmark::State& state) {
     const auto& e = plain.texts[-1 - plain.slot[encomenda]];
     for (auto _ : state) {
         // The stack: a disconnected recordset filled, filtered and sorted through its own members.
+        const double stackBefore = fill[0] + filter[0] + sort[0];
         auto start = Clock::now();
         auto rs = recordsetFill(m);
         fill[0] += secondsSince(start);
@@ -311,6 +330,7 @@ void BM_RecordsetWork(benchmark::State& state) {
         fill[1] += secondsSince(start);
         start = Clock::now();
         std::vector<std::size_t> hit;
+        hit.reserve(q.size());
         for (std::size_t r = 0; r < q.size(); ++r)
             if (q[r] && *q[r] > 5) hit.push_back(r);
         filtered[1] = static_cast<long>(hit.size());
@@ -329,7 +349,7 @@ void BM_RecordsetWork(benchmark::State& state) {
         });
         benchmark::DoNotOptimize(order.front());
         sort[1] += secondsSince(start);
-        state.SetIterationTime(fill[0] + filter[0] + sort[0]);
+        state.SetIterationTime(fill[0] + filter[0] + sort[0] - stackBefore);
     }
     if (filtered[0] != filtered[1]) state.SkipWithError("the two filters disagree");
     const auto n = static_cast<double>(state.iterations());
@@ -342,7 +362,11 @@ void BM_RecordsetWork(benchmark::State& state) {
     state.counters["sort_ms"] = sort[0] / n * 1000;
     state.counters["recordset_rss_MB"] = static_cast<double>(recordsetBytes) / 1e6;
     state.counters["plain_rss_MB"] = static_cast<double>(plainBytes) / 1e6;
-    state.counters["memory_ratio"] = static_cast<double>(recordsetBytes) / static_cast<double>(plainBytes);
+    state.counters["values_MB"] = static_cast<double>(valueBytes(m)) / 1e6;
+    state.counters["columns"] = static_cast<double>(m.columns.size());
+    // The goal's measure: the recordset against its values' own size; and against plain C++.
+    state.counters["memory_ratio"] = static_cast<double>(recordsetBytes) / static_cast<double>(valueBytes(m));
+    state.counters["plain_memory_ratio"] = static_cast<double>(recordsetBytes) / static_cast<double>(plainBytes);
     benchmark::DoNotOptimize(kept);
 }
 BENCHMARK(BM_RecordsetWork)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -89,13 +89,13 @@ public:
         std::vector<Statement> out;
         for (std::size_t r = 0; r < data_.rowCount(); ++r) {
             switch (data_.status(r)) {
-                case RowStatus::New: out.push_back(insert(data_.row(r))); break;
+                case RowStatus::New: out.push_back(insert(data_.cells(r).data())); break;
                 case RowStatus::Modified:
-                    if (auto s = update(data_.row(r), data_.original(r))) out.push_back(std::move(*s));
+                    if (auto s = update(data_.cells(r).data(), data_.original(r))) out.push_back(std::move(*s));
                     break;
                 case RowStatus::Deleted: {
                     const Cell* original = data_.original(r);
-                    out.push_back(remove(original ? original : data_.row(r)));
+                    out.push_back(remove(original ? original : data_.cells(r).data()));
                     break;
                 }
                 default: break;

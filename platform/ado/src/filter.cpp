@@ -3,6 +3,7 @@
 #include <automation/com_error.h>
 #include <automation/convert.h>
 
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <deque>
@@ -17,6 +18,10 @@ namespace {
 
 enum class Op { Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual, Like };
 
+// What a comparison tests, worked out once from its literal so that a row costs a typed
+// comparison and no conversion.
+enum class Test : uint8_t { IsNull, NotNull, Number, Text, Like };
+
 struct Node {
     enum class Kind { And, Or, Compare } kind = Kind::Compare;
     std::vector<std::unique_ptr<Node>> children;
@@ -24,7 +29,19 @@ struct Node {
     Op op = Op::Equal;
     Cell literal = Cell::null();
     std::string pattern;  // LIKE, folded to lower case
+    Test test = Test::IsNull;
+    bool wholeLiteral = false;  // a whole number: whole cells compare exactly
+    double number = 0;          // the literal as numbers and dates are ordered
 };
+
+void prepare(Node& n) {
+    if (n.op == Op::Like) n.test = Test::Like;
+    else if (n.literal.kind == CellKind::Null) n.test = n.op == Op::Equal ? Test::IsNull : Test::NotNull;
+    else if (n.literal.kind == CellKind::Text) n.test = Test::Text;
+    else n.test = Test::Number;
+    n.wholeLiteral = n.literal.kind == CellKind::Integer;
+    if (n.test == Test::Number) n.number = orderNumber(n.literal);
+}
 
 std::unique_ptr<Node> makeNode(Node::Kind kind) {
     auto n = std::make_unique<Node>();
@@ -62,24 +79,13 @@ std::string cellText(const Cell& c) {
     return buffer;
 }
 
-bool holds(const Node& n, const Cell* row) {
-    switch (n.kind) {
-        case Node::Kind::And:
-            for (const auto& c : n.children)
-                if (!holds(*c, row)) return false;
-            return true;
-        case Node::Kind::Or:
-            for (const auto& c : n.children)
-                if (holds(*c, row)) return true;
-            return false;
-        case Node::Kind::Compare: break;
-    }
-    const Cell& value = row[n.field];
-    if (n.literal.kind == CellKind::Null) return (n.op == Op::Equal) == value.isNullish();
-    if (value.isNullish()) return false;
-    if (n.op == Op::Like) return likeMatch(automation::toLowerText(cellText(value)), n.pattern);
-    const int c = compareCells(value, n.literal);
-    switch (n.op) {
+template <typename T>
+int order(T a, T b) {
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+bool passes(Op op, int c) {
+    switch (op) {
         case Op::Equal: return c == 0;
         case Op::NotEqual: return c != 0;
         case Op::Less: return c < 0;
@@ -89,6 +95,56 @@ bool holds(const Node& n, const Cell* row) {
         case Op::Like: break;
     }
     return false;
+}
+
+bool isNullish(CellKind k) { return k == CellKind::Null || k == CellKind::Empty; }
+
+// As compareCells(value, literal) orders them, for a number or date literal.
+int orderAgainstNumber(const Node& n, CellKind kind, uint64_t raw) {
+    switch (kind) {
+        case CellKind::Integer: {
+            const auto v = static_cast<int64_t>(raw);
+            return n.wholeLiteral ? order(v, n.literal.i) : order(static_cast<double>(v), n.number);
+        }
+        case CellKind::Real:
+        case CellKind::Date: return order(std::bit_cast<double>(raw), n.number);
+        case CellKind::Text: return 1;  // texts order after numbers
+        default: return order(orderNumber(RecordData::decode(kind, raw)), n.number);
+    }
+}
+
+bool compares(const Node& n, CellKind kind, uint64_t raw) {
+    switch (n.test) {
+        case Test::IsNull: return isNullish(kind);
+        case Test::NotNull: return !isNullish(kind);
+        case Test::Number: return !isNullish(kind) && passes(n.op, orderAgainstNumber(n, kind, raw));
+        case Test::Text: {
+            if (isNullish(kind)) return false;
+            if (kind != CellKind::Text) return passes(n.op, -1);  // numbers order before texts
+            return passes(n.op, automation::compareText(RecordData::decode(kind, raw).textView(), n.literal.textView()));
+        }
+        case Test::Like:
+            return !isNullish(kind) &&
+                   likeMatch(automation::toLowerText(cellText(RecordData::decode(kind, raw))), n.pattern);
+    }
+    return false;
+}
+
+bool holds(const Node& n, const RecordData& data, std::size_t r) {
+    switch (n.kind) {
+        case Node::Kind::And:
+            for (const auto& c : n.children)
+                if (!holds(*c, data, r)) return false;
+            return true;
+        case Node::Kind::Or:
+            for (const auto& c : n.children)
+                if (holds(*c, data, r)) return true;
+            return false;
+        case Node::Kind::Compare: break;
+    }
+    const auto slice = data.slice(r / RecordData::kRowsPerBlock, n.field);
+    const std::size_t at = r % RecordData::kRowsPerBlock;
+    return compares(n, slice.kinds[at], slice.values[at]);
 }
 
 class Parser {
@@ -141,11 +197,13 @@ private:
             if (peek() != '\'') err::badArguments();
             node->pattern = automation::toLowerText(quoted('\''));
             node->literal = Cell::text({});
+            prepare(*node);
             return node;
         }
         node->literal = literal(field);
         if (node->literal.kind == CellKind::Null && node->op != Op::Equal && node->op != Op::NotEqual)
             err::badArguments();
+        prepare(*node);
         return node;
     }
 
@@ -294,7 +352,29 @@ class CompiledFilter final : public RowFilter {
 public:
     CompiledFilter(std::unique_ptr<Node> root, std::deque<std::string> texts)
         : texts_(std::move(texts)), root_(std::move(root)) {}
-    bool matches(const Cell* row) const override { return holds(*root_, row); }
+    void keep(std::vector<uint32_t>& rows, const RecordData& data) const override {
+        std::size_t kept = 0;
+        if (root_->kind == Node::Kind::Compare) {
+            // One comparison: its column's slice is found once per block, not once per row.
+            std::size_t block = std::size_t(-1);
+            RecordData::Slice slice{};
+            for (const uint32_t r : rows) {
+                if (r / RecordData::kRowsPerBlock != block) {
+                    block = r / RecordData::kRowsPerBlock;
+                    slice = data.slice(block, root_->field);
+                }
+                const std::size_t at = r % RecordData::kRowsPerBlock;
+                rows[kept] = r;
+                kept += compares(*root_, slice.kinds[at], slice.values[at]);
+            }
+        } else {
+            for (const uint32_t r : rows) {
+                rows[kept] = r;
+                kept += holds(*root_, data, r);
+            }
+        }
+        rows.resize(kept);
+    }
 
 private:
     std::deque<std::string> texts_;

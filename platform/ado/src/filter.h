@@ -2,6 +2,7 @@
 // ADO filter criteria: "FIELD op value" joined with AND and OR, with parentheses.
 // Operators = <> < > <= >= LIKE; values 'text', #date#, numbers and NULL; LIKE takes * or %
 // for any run of characters. Texts compare without regard to case.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,7 +17,8 @@ public:
     // Raises 3001 on a malformed criteria text and 3265 on an unknown field.
     static std::unique_ptr<RowFilter> compile(std::string_view criteria, const std::vector<FieldMeta>& fields);
     virtual ~RowFilter() = default;
-    virtual bool matches(const Cell* row) const = 0;
+    // Keeps, in their order, the rows that pass.
+    virtual void keep(std::vector<uint32_t>& rows, const RecordData& data) const = 0;
 };
 
 }  // namespace ado

@@ -97,7 +97,7 @@ Cell readCell(ValueReader& reader, CellReader kind, RecordData& rows, std::size_
         }
         case CellReader::Binary: {
             const auto v = reader.read(number, SQL_C_BINARY);
-            return v ? Cell::text(rows.storeText(*v)) : Cell::null();
+            return v ? Cell::text(rows.storeText(*v, column)) : Cell::null();
         }
         case CellReader::Parsed: {
             const auto v = reader.read(number, SQL_C_CHAR);
@@ -151,10 +151,11 @@ void fillRows(const Statement& st, bool sqliteDatabase, RecordData& rows, const 
         if (rc == SQL_NO_DATA) break;
         st.check(rc, context);
         const bool first = rows.rowCount() == 0;
-        Cell* row = rows.appendRow();
+        const std::size_t r = rows.appendRow();
         for (std::size_t i = 0; i < readers.size(); ++i) {
-            row[i] = readCell(reader, readers[i], rows, i);
-            if (first && readers[i] == CellReader::Hinted && row[i].kind == CellKind::Null)
+            const Cell cell = readCell(reader, readers[i], rows, i);
+            rows.set(r, i, cell);
+            if (first && readers[i] == CellReader::Hinted && cell.kind == CellKind::Null)
                 readers[i] = CellReader::Parsed;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 namespace ado {
 namespace {
@@ -33,7 +34,11 @@ bool Cell::sameAs(const Cell& other) const {
 
 void TextArena::grow(std::size_t atLeast) {
     const std::size_t size = std::max(atLeast, kArenaBlock);
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+    auto block = std::make_unique_for_overwrite<char[]>(size);
+    // A stored cell packs the address in 48 bits, as wide as user space on the platforms we build for.
+    if ((reinterpret_cast<uintptr_t>(block.get() + size) >> 48) != 0)
+        throw std::length_error("text storage beyond 48-bit addresses");
+    blocks_.push_back(std::move(block));
     cursor_ = blocks_.back().get();
     free_ = size;
     reserved_ += size;
@@ -55,6 +60,7 @@ void RecordData::defineFields(std::vector<FieldMeta> fields) {
     clear();
     fields_ = std::move(fields);
     parsesDates_.clear();
+    lastText_.assign(fields_.size(), {});
     for (const auto& f : fields_) parsesDates_.push_back(!f.typedByValues && typeGroup(f.type.type) == TypeGroup::Date);
 }
 
@@ -63,11 +69,23 @@ void RecordData::clear() {
     status_.clear();
     originals_.clear();
     arena_.clear();
+    lastText_.assign(fields_.size(), {});
 }
 
 void RecordData::addBlock() {
     const std::size_t cells = kRowsPerBlock * std::max<std::size_t>(width(), 1);
-    blocks_.push_back(std::make_unique_for_overwrite<Cell[]>(cells));
+    blocks_.push_back({std::make_unique_for_overwrite<uint64_t[]>(cells), std::make_unique_for_overwrite<CellKind[]>(cells)});
+}
+
+std::vector<Cell> RecordData::cells(std::size_t r) const {
+    std::vector<Cell> out;
+    out.reserve(width());
+    for (std::size_t c = 0; c < width(); ++c) out.push_back(cell(r, c));
+    return out;
+}
+
+void RecordData::setCells(std::size_t r, const std::vector<Cell>& cells) {
+    for (std::size_t c = 0; c < cells.size(); ++c) set(r, c, cells[c]);
 }
 
 void RecordData::finishFill() {
@@ -77,7 +95,7 @@ void RecordData::finishFill() {
         bool anyText = false, anyReal = false, anyInteger = false, allDateTimes = true, wide = false;
         std::size_t longest = 0;
         for (std::size_t r = 0; r < rowCount(); ++r) {
-            const Cell& c = row(r)[f];
+            const Cell c = cell(r, f);
             switch (c.kind) {
                 case CellKind::Text:
                     anyText = true;
@@ -95,8 +113,8 @@ void RecordData::finishFill() {
         if (anyText && !anyReal && !anyInteger && allDateTimes) {
             meta.type = {adDBTimeStamp, 16};
             for (std::size_t r = 0; r < rowCount(); ++r) {
-                Cell& c = row(r)[f];
-                if (c.kind == CellKind::Text) c = Cell::date(*dt::parseSerial(c.textView()));
+                const Cell c = cell(r, f);
+                if (c.kind == CellKind::Text) set(r, f, Cell::date(*dt::parseSerial(c.textView())));
             }
         } else if (anyText) {
             meta.type = {adVarWChar, static_cast<long>(std::max<std::size_t>(longest, 1))};
@@ -126,7 +144,8 @@ void RecordData::acceptChanges() {
 }
 
 std::size_t RecordData::memoryUsed() const {
-    return blocks_.size() * kRowsPerBlock * width() * sizeof(Cell) + status_.capacity() + arena_.bytesReserved();
+    return blocks_.size() * kRowsPerBlock * width() * (sizeof(uint64_t) + sizeof(CellKind)) + status_.capacity() +
+           arena_.bytesReserved();
 }
 
 }  // namespace ado

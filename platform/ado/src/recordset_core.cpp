@@ -112,10 +112,9 @@ void RecordsetCore::rebuildView() {
     view_.reserve(data_.rowCount());
     for (std::size_t r = 0; r < data_.rowCount(); ++r) {
         const RowStatus s = data_.status(r);
-        if (s == RowStatus::Deleted || s == RowStatus::Gone) continue;
-        if (filter_ && !filter_->matches(data_.row(r))) continue;
-        view_.push_back(static_cast<uint32_t>(r));
+        if (s != RowStatus::Deleted && s != RowStatus::Gone) view_.push_back(static_cast<uint32_t>(r));
     }
+    if (filter_) filter_->keep(view_, data_);
     sortRows(view_, sortKeys_, data_);
     pos_ = 0;
     currentDeleted_ = false;
@@ -183,35 +182,32 @@ std::size_t RecordsetCore::currentRow() const {
 
 Variant RecordsetCore::value(std::size_t field) const {
     const std::size_t r = currentRow();
-    return toVariant(data_.row(r)[field], data_.fields()[field]);
+    return toVariant(data_.cell(r, field), data_.fields()[field]);
 }
 
 Variant RecordsetCore::originalValue(std::size_t field) const {
     const std::size_t r = currentRow();
     if (data_.status(r) == RowStatus::New) return Variant();
     const Cell* original = data_.original(r);
-    const Cell& cell = original ? original[field] : (edit_ == adEditInProgress ? snapshot_[field] : data_.row(r)[field]);
+    const Cell cell = original ? original[field] : (edit_ == adEditInProgress ? snapshot_[field] : data_.cell(r, field));
     return toVariant(cell, data_.fields()[field]);
 }
 
 void RecordsetCore::setValue(std::size_t field, const Variant& value) {
     const std::size_t r = currentRow();
-    const Cell cell = fromVariant(value, data_.fields()[field], data_);
-    Cell* row = data_.row(r);
+    const Cell cell = fromVariant(value, field, data_);
     if (edit_ == adEditNone) {
-        snapshot_.assign(row, row + data_.width());
+        snapshot_ = data_.cells(r);
         edit_ = adEditInProgress;
     }
-    row[field] = cell;
+    data_.set(r, field, cell);
 }
 
 void RecordsetCore::addNew() {
     requireOpen();
     finishEdit();
     if (data_.width() == 0) err::notAllowedInContext();
-    const std::size_t r = data_.rowCount();
-    Cell* row = data_.appendRow(RowStatus::New);
-    std::fill(row, row + data_.width(), Cell::empty());
+    const std::size_t r = data_.appendRow(RowStatus::New);
     positionBeforeAdd_ = pos_;
     view_.push_back(static_cast<uint32_t>(r));
     pos_ = static_cast<long>(view_.size()) - 1;
@@ -223,9 +219,8 @@ void RecordsetCore::update() {
     requireOpen();
     if (edit_ == adEditInProgress) {
         const std::size_t r = view_[static_cast<std::size_t>(pos_)];
-        const Cell* row = data_.row(r);
-        const bool changed = !std::equal(row, row + data_.width(), snapshot_.begin(),
-                                         [](const Cell& a, const Cell& b) { return a.sameAs(b); });
+        bool changed = false;
+        for (std::size_t c = 0; c < data_.width() && !changed; ++c) changed = !data_.cell(r, c).sameAs(snapshot_[c]);
         if (changed && data_.status(r) == RowStatus::Unchanged) {
             data_.keepOriginal(r, snapshot_);
             data_.setStatus(r, RowStatus::Modified);
@@ -242,7 +237,7 @@ void RecordsetCore::cancelUpdate() {
         view_.erase(view_.begin() + pos_);
         pos_ = std::min<long>(positionBeforeAdd_, static_cast<long>(view_.size()));
     } else if (edit_ == adEditInProgress) {
-        std::copy(snapshot_.begin(), snapshot_.end(), data_.row(view_[static_cast<std::size_t>(pos_)]));
+        data_.setCells(view_[static_cast<std::size_t>(pos_)], snapshot_);
     }
     edit_ = adEditNone;
     snapshot_.clear();

@@ -79,7 +79,7 @@ struct ColumnOrder {
     ColumnOrder(const std::vector<uint32_t>& rows, std::size_t field, const RecordData& data)
         : rank(data.rowCount()), whole(data.rowCount()), integer(data.rowCount()), number(data.rowCount()) {
         for (uint32_t r : rows) {
-            const Cell& cell = data.row(r)[field];
+            const Cell cell = data.cell(r, field);
             rank[r] = static_cast<uint8_t>(orderRank(cell));
             if (rank[r] == 1) {
                 whole[r] = cell.kind == CellKind::Integer;
@@ -102,6 +102,29 @@ struct ColumnOrder {
     }
 };
 
+// A row with its first key's rank and number beside it, so the sort's most frequent comparison
+// reads the item it moves rather than columns elsewhere.
+struct Item {
+    union {
+        int64_t integer;  // whole
+        double number;    // otherwise
+    };
+    uint32_t row;
+    uint8_t rank;
+    bool whole;
+};
+
+// As ColumnOrder::compare, for the numbers; texts are compared by the column.
+int compareItems(const Item& a, const Item& b, const ColumnOrder& column) {
+    if (a.rank != b.rank) return a.rank < b.rank ? -1 : 1;
+    if (a.rank == 0) return 0;
+    if (a.rank == 2) return column.compare(a.row, b.row);
+    if (a.whole && b.whole) return a.integer < b.integer ? -1 : a.integer > b.integer ? 1 : 0;
+    const double x = a.whole ? static_cast<double>(a.integer) : a.number;
+    const double y = b.whole ? static_cast<double>(b.integer) : b.number;
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
 }  // namespace
 
 void sortRows(std::vector<uint32_t>& rows, const std::vector<SortKey>& keys, const RecordData& data) {
@@ -109,13 +132,28 @@ void sortRows(std::vector<uint32_t>& rows, const std::vector<SortKey>& keys, con
     std::vector<ColumnOrder> orders;
     orders.reserve(keys.size());
     for (const auto& k : keys) orders.emplace_back(rows, k.field, data);
-    std::stable_sort(rows.begin(), rows.end(), [&](uint32_t a, uint32_t b) {
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            const int c = orders[i].compare(a, b);
-            if (c != 0) return keys[i].descending ? c > 0 : c < 0;
+    const ColumnOrder& first = orders.front();
+    std::vector<Item> items(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const uint32_t r = rows[i];
+        Item& item = items[i];
+        item.row = r;
+        item.rank = first.rank[r];
+        item.whole = first.whole[r] != 0;
+        if (item.whole) item.integer = first.integer[r];
+        else item.number = first.number[r];
+    }
+    const bool firstDescending = keys.front().descending;
+    std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+        const int c = compareItems(a, b, first);
+        if (c != 0) return firstDescending ? c > 0 : c < 0;
+        for (std::size_t i = 1; i < keys.size(); ++i) {
+            const int d = orders[i].compare(a.row, b.row);
+            if (d != 0) return keys[i].descending ? d > 0 : d < 0;
         }
         return false;
     });
+    for (std::size_t i = 0; i < items.size(); ++i) rows[i] = items[i].row;
 }
 
 }  // namespace ado

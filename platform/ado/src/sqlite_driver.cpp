@@ -186,25 +186,27 @@ private:
         }
         rows.defineColumns(columns);
         while (step(st) == SQLITE_ROW) {
-            Cell* row = rows.appendRow();
+            const std::size_t r = rows.appendRow();
             for (int i = 0; i < n; ++i) {
+                const auto column = static_cast<std::size_t>(i);
+                Cell cell = Cell::null();
                 switch (sqlite3_column_type(st, i)) {
-                    case SQLITE_INTEGER: row[i] = Cell::integer(sqlite3_column_int64(st, i)); break;
-                    case SQLITE_FLOAT: row[i] = Cell::real(sqlite3_column_double(st, i)); break;
-                    case SQLITE_NULL: row[i] = Cell::null(); break;
+                    case SQLITE_INTEGER: cell = Cell::integer(sqlite3_column_int64(st, i)); break;
+                    case SQLITE_FLOAT: cell = Cell::real(sqlite3_column_double(st, i)); break;
+                    case SQLITE_NULL: break;
                     case SQLITE_TEXT: {
                         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                        rows.putText(row[i], static_cast<std::size_t>(i),
-                                     {p, static_cast<std::size_t>(sqlite3_column_bytes(st, i))});
+                        rows.putText(cell, column, {p, static_cast<std::size_t>(sqlite3_column_bytes(st, i))});
                         break;
                     }
                     default: {
                         const auto* p = static_cast<const char*>(sqlite3_column_blob(st, i));
                         const auto size = static_cast<std::size_t>(sqlite3_column_bytes(st, i));
-                        row[i] = Cell::text(rows.storeText({p ? p : "", size}));
+                        cell = Cell::text(rows.storeText({p ? p : "", size}, column));
                         break;
                     }
                 }
+                rows.set(r, column, cell);
             }
         }
         rows.finishFill();

@@ -101,7 +101,8 @@ int64_t wholeNumber(const Variant& v, DataTypeEnum type) {
     }
 }
 
-Cell convert(const Variant& v, const FieldMeta& field, RecordData& storage) {
+Cell convert(const Variant& v, std::size_t column, RecordData& storage) {
+    const FieldMeta& field = storage.fields()[column];
     const DataTypeEnum type = field.type.type;
     switch (typeGroup(type)) {
         case TypeGroup::Text: {
@@ -109,7 +110,7 @@ Cell convert(const Variant& v, const FieldMeta& field, RecordData& storage) {
             if (limitsLength(type) && field.type.definedSize > 0 &&
                 characters(s) > static_cast<std::size_t>(field.type.definedSize))
                 doesNotFit();
-            return Cell::text(storage.storeText(s));
+            return Cell::text(storage.storeText(s, column));
         }
         case TypeGroup::Whole: return Cell::integer(wholeNumber(v, type));
         case TypeGroup::Decimal:
@@ -120,7 +121,7 @@ Cell convert(const Variant& v, const FieldMeta& field, RecordData& storage) {
         case TypeGroup::Boolean: return Cell::boolean(automation::CBool(v));
         case TypeGroup::Other: break;
     }
-    return Cell::text(storage.storeText(automation::CStr(v)));
+    return Cell::text(storage.storeText(automation::CStr(v), column));
 }
 
 }  // namespace
@@ -137,11 +138,11 @@ Variant toVariant(const Cell& c, const FieldMeta& field) {
     }
 }
 
-Cell fromVariant(const Variant& value, const FieldMeta& field, RecordData& storage) {
+Cell fromVariant(const Variant& value, std::size_t column, RecordData& storage) {
     if (value.isNull() || value.isEmpty()) return Cell::null();
     if (value.isObject() || value.isRecord() || value.isArray() || value.isMissing()) doesNotFit();
     try {
-        return convert(value, field, storage);
+        return convert(value, column, storage);
     } catch (const automation::ComError&) {
         doesNotFit();
     }

@@ -9,9 +9,9 @@ namespace ado {
 
 automation::Variant toVariant(const Cell& cell, const FieldMeta& field);
 
-// Converts a value for a field; raises -2147217887 when it does not fit the field's type or
+// Converts a value for a column's field; raises -2147217887 when it does not fit the field's type or
 // size. Texts are kept in `storage`.
-Cell fromVariant(const automation::Variant& value, const FieldMeta& field, RecordData& storage);
+Cell fromVariant(const automation::Variant& value, std::size_t column, RecordData& storage);
 
 // The value as the batch save binds it.
 driver::Param toParam(const Cell& cell);

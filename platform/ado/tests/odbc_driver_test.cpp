@@ -313,7 +313,7 @@ TEST_F(OdbcOnSqlite, TheFileRunsInWalModeWithABusyTimeout) {
     session->run("PRAGMA journal_mode", {}, &rows);
     session->run("PRAGMA busy_timeout", {}, &rows);
     ASSERT_EQ(rows.rowCount(), 1u);
-    EXPECT_EQ(rows.row(0)[0].i, 5000);
+    EXPECT_EQ(rows.cell(0, 0).i, 5000);
     EXPECT_EQ(rawValues(other, "PRAGMA journal_mode"), std::vector<std::string>{"3:wal"});
 }
 
@@ -469,9 +469,9 @@ TEST_F(OdbcServerWays, ResultsAndCountsOfAWholeText) {
     ado::RecordData rows;
     EXPECT_EQ(server_->run("SELECT CODIGO, LIMITE FROM CLIENTES ORDER BY CODIGO", {}, &rows), -1);
     ASSERT_EQ(rows.rowCount(), 4u);
-    EXPECT_EQ(rows.row(0)[0].textView(), "C001");
-    EXPECT_EQ(rows.row(0)[1].kind, ado::CellKind::Real);
-    EXPECT_EQ(rows.row(1)[1].kind, ado::CellKind::Null);
+    EXPECT_EQ(rows.cell(0, 0).textView(), "C001");
+    EXPECT_EQ(rows.cell(0, 1).kind, ado::CellKind::Real);
+    EXPECT_EQ(rows.cell(1, 1).kind, ado::CellKind::Null);
     EXPECT_EQ(server_->run("UPDATE NOTAS SET N = 5 WHERE TEXTO = 'a'", {}, nullptr), 2);
     EXPECT_EQ(server_->run("UPDATE NOTAS SET N = 5 WHERE TEXTO = 'none'", {}, nullptr), 0);
 }

@@ -188,6 +188,91 @@ const FilterCase kFilters[] = {
 
 INSTANTIATE_TEST_SUITE_P(Criteria, RecordsetFilter, testing::ValuesIn(kFilters));
 
+// Expression columns hold what each row answers: whole numbers beside reals in a number column,
+// numbers beside texts in a text column, and Nulls.
+class RecordsetFilterMixed : public CompanyDb, public testing::WithParamInterface<FilterCase> {};
+
+constexpr const char* kMixedKinds =
+    "SELECT CODIGO, CASE CODIGO WHEN 'C001' THEN 2 WHEN 'C002' THEN 2.5 WHEN 'C003' THEN 9007199254740993 END AS N,"
+    " CASE CODIGO WHEN 'C001' THEN 5 WHEN 'C002' THEN 'abc' WHEN 'C003' THEN '' END AS T"
+    " FROM CLIENTES ORDER BY CODIGO";
+
+TEST_P(RecordsetFilterMixed, ComparesEachValueAsItsOwnKind) {
+    auto rs = query(kMixedKinds);
+    rs->setFilter(GetParam().criteria);
+    EXPECT_EQ(column(*rs, "CODIGO"), GetParam().codes);
+}
+
+TEST_F(CompanyDb, SortOrdersMixedKindsAsFilterComparesThem) {
+    auto rs = query(kMixedKinds);
+    const struct {
+        const char* sort;
+        Keys codes;
+    } cases[] = {
+        {"N", {"C004", "C001", "C002", "C003"}},
+        {"N DESC", {"C003", "C002", "C001", "C004"}},
+        {"T", {"C004", "C001", "C003", "C002"}},  // Null, then numbers, then texts
+        {"T DESC, N", {"C002", "C003", "C001", "C004"}},
+    };
+    for (const auto& c : cases) {
+        rs->setSort(c.sort);
+        EXPECT_EQ(column(*rs, "CODIGO"), c.codes) << c.sort;
+    }
+}
+
+const FilterCase kMixedFilters[] = {
+    {"N = 2", {"C001"}},
+    {"N > 2", {"C002", "C003"}},
+    {"N >= 2.5", {"C002", "C003"}},
+    {"N < 3", {"C001", "C002"}},
+    {"N <> 2", {"C002", "C003"}},
+    {"N > 9007199254740992", {"C003"}},  // whole numbers compare exactly, beyond a double's precision
+    {"N = '2'", {"C001"}},  // a quoted number against a number field is a number
+    {"N = NULL", {"C004"}},
+    {"T > '1'", {"C002"}},  // numbers order before texts
+    {"T < 'zzz'", {"C001", "C002", "C003"}},
+    {"T = ''", {"C003"}},
+    {"T LIKE '5'", {"C001"}},
+    {"T LIKE '*'", {"C001", "C002", "C003"}},
+    {"T <> NULL AND N > 2", {"C002", "C003"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Criteria, RecordsetFilterMixed, testing::ValuesIn(kMixedFilters));
+
+// Rows past the first block of stored rows filter, sort and edit as the first ones do.
+TEST(RecordsetRows, ManyRowsFilterSortAndEditAcrossBlocks) {
+    auto rs = ado::Recordset::create();
+    rs->fields().append("ID", ado::adInteger);
+    rs->fields().append("NOME", ado::adVarWChar, 0);
+    rs->open();
+    const int32_t count = 2600;
+    for (int32_t i = 0; i < count; ++i) {
+        rs->addNew();
+        rs->setValue("ID", i);
+        if (i % 500 != 7) rs->setValue("NOME", "n" + std::to_string(i % 10));
+        rs->update();
+    }
+    rs->setFilter("ID >= 1020 AND ID < 1030 OR ID = 2599");
+    EXPECT_EQ(column(*rs, "ID"), (Keys{"1020", "1021", "1022", "1023", "1024", "1025", "1026", "1027", "1028",
+                                       "1029", "2599"}));
+    rs->setFilter("NOME = NULL");
+    EXPECT_EQ(column(*rs, "ID"), (Keys{"7", "507", "1007", "1507", "2007", "2507"}));
+    rs->setFilter("");
+    rs->setSort("NOME DESC, ID DESC");
+    rs->moveFirst();
+    EXPECT_EQ(rs->value("ID"), Variant(int32_t{2599}));
+    rs->moveLast();
+    EXPECT_EQ(rs->value("ID"), Variant(int32_t{7}));
+    const std::string longText(70000, 'L');
+    rs->setValue("NOME", longText);
+    rs->update();
+    rs->setSort("");
+    rs->setFilter("NOME LIKE 'L*'");
+    ASSERT_EQ(rs->recordCount(), 1);
+    EXPECT_EQ(rs->value("ID"), Variant(int32_t{7}));
+    EXPECT_EQ(rs->value("NOME"), Variant(longText));
+}
+
 TEST_F(CompanyDb, FilterClearedWithEmptyTextOrAdFilterNone) {
     automation::ObjectRef late = query("SELECT * FROM CLIENTES");
     automation::let(late, "Filter", "IDIOMA='PT'");
