@@ -1,7 +1,8 @@
 // The report runtime against the work it stands for, on 10,000 production labels:
 //  - PDF: the runtime (open, bind a recordset, export) against a raw QPainter loop that draws the
 //    same items on the same pages with the same fonts (no shaping), pens and brushes; pages per
-//    second for both and their ratio (goal: at least 0.95);
+//    second for each alone, and both in turns in each iteration of BM_PdfRatio with their ratio
+//    (goal: at least 0.95);
 //  - the viewer: time to its first page for 1,000 and for 10,000 labels, measured in turn in each
 //    iteration, and their ratio (goal: at most 1.2, the first page does not wait for the others);
 //    the process's peak memory once every page of the 10,000 has been shown (goal: under 300 MB).
@@ -16,7 +17,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -201,16 +201,20 @@ void BM_ViewerFirstPage(benchmark::State& state) {
     state.counters["peak_MB"] = static_cast<double>(peakMegabytes());
 }
 
-void BM_RuntimePdf(benchmark::State& state) {
-    ObjectRef report = openBoundReport();
-    ObjectRef options = am::get(report, "ExportOptions").asObject();
-    am::let(options, "FormatType", int32_t{reports::kExportPdf});
-    am::let(options, "DestinationType", int32_t{reports::kToDiskFile});
-    am::let(options, "DiskFileName", (fixture().folder / "runtime.pdf").string());
-    for (auto _ : state) am::call(report, "Export", false);
-    state.counters["pages_per_s"] =
-        benchmark::Counter(kLabels, benchmark::Counter::kIsIterationInvariantRate);
-}
+// The runtime's way: the report opened, bound and exported to a PDF file.
+class RuntimePdf {
+public:
+    RuntimePdf() : report_(openBoundReport()) {
+        ObjectRef options = am::get(report_, "ExportOptions").asObject();
+        am::let(options, "FormatType", int32_t{reports::kExportPdf});
+        am::let(options, "DestinationType", int32_t{reports::kToDiskFile});
+        am::let(options, "DiskFileName", (fixture().folder / "runtime.pdf").string());
+    }
+    void write() { am::call(report_, "Export", false); }
+
+private:
+    ObjectRef report_;
+};
 
 // The font the runtime makes for an item (binding.cpp): sized in twips, no hinting, no shaping.
 QFont rawFont(const reports::Font& f) {
@@ -228,26 +232,24 @@ QColor rawColor(reports::Rgb rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb
 
 // The same items drawn by hand from the recordset, as a program without the runtime would, with
 // the runtime's fonts, pens, brushes and render hints; the text as it is, never fitted to its box.
-void BM_RawQPainterPdf(benchmark::State& state) {
-    auto definition = reports::Report::open(fixture().definition);
-    const reports::Band& label = *definition->definition().detail;
-    std::vector<QFont> fonts;
-    std::vector<QPen> pens;
-    for (const auto& item : label.items) {
-        fonts.push_back(rawFont(item.font));
-        const bool text = item.kind != reports::ItemKind::Box && item.kind != reports::ItemKind::Line;
-        pens.emplace_back(rawColor(item.color), text ? 0 : item.thickness, Qt::SolidLine, Qt::FlatCap);
+class RawPdf {
+public:
+    RawPdf() : definition_(reports::Report::open(fixture().definition)), label_(*definition_->definition().detail) {
+        for (const auto& item : label_.items) {
+            fonts_.push_back(rawFont(item.font));
+            const bool text = item.kind != reports::ItemKind::Box && item.kind != reports::ItemKind::Line;
+            pens_.emplace_back(rawColor(item.color), text ? 0 : item.thickness, Qt::SolidLine, Qt::FlatCap);
+            fields_.push_back(item.field.empty() ? nullptr : fixture().recordset->field(item.field));
+        }
     }
-    auto& rs = *fixture().recordset;
-    std::vector<std::shared_ptr<ado::Field>> fields;
-    for (const auto& item : label.items)
-        fields.push_back(item.field.empty() ? nullptr : rs.field(item.field));
-    const reports::PageSetup& page = definition->page();
-    for (auto _ : state) {
+
+    void write() {
+        auto& rs = *fixture().recordset;
+        const reports::PageSetup& page = definition_->page();
         QPdfWriter pdf(QString::fromStdString((fixture().folder / "raw.pdf").string()));
         pdf.setResolution(1440);
         pdf.setPageLayout(reports::pageLayout(page));
-        pdf.setTitle(QString::fromStdString(definition->definition().title));
+        pdf.setTitle(QString::fromStdString(definition_->definition().title));
         pdf.setCreator(QStringLiteral("Lumarck"));
         QPainter p(&pdf);
         bool first = true;
@@ -257,62 +259,98 @@ void BM_RawQPainterPdf(benchmark::State& state) {
             p.setRenderHint(QPainter::Antialiasing, true);
             p.setRenderHint(QPainter::TextAntialiasing, true);
             p.translate(page.margins.left, page.margins.top);
-            for (std::size_t i = 0; i < label.items.size(); ++i) {
-                const auto& item = label.items[i];
-                QRectF r(item.rect.x, item.rect.y, item.rect.width, item.rect.height);
-                p.setPen(pens[i]);
-                if (item.kind == reports::ItemKind::Box) {
-                    p.setBrush(item.fill ? QBrush(rawColor(*item.fill)) : QBrush(Qt::NoBrush));
-                    p.drawRect(r);
-                } else if (item.kind == reports::ItemKind::Line) {
-                    p.drawLine(r.topLeft(), r.bottomRight());
-                } else {
-                    std::string text = item.kind == reports::ItemKind::Text ? item.text
-                                       : item.format.empty()                ? am::CStr(fields[i]->value())
-                                                             : am::Format(fields[i]->value(), item.format);
-                    int align = item.align == reports::Align::Right ? Qt::AlignRight : Qt::AlignLeft;
-                    p.setFont(fonts[i]);
-                    p.drawText(r, align | Qt::AlignTop | Qt::TextSingleLine, QString::fromStdString(text));
-                }
-            }
+            for (std::size_t i = 0; i < label_.items.size(); ++i) draw(p, i);
             p.resetTransform();
         }
         p.end();
     }
+
+private:
+    void draw(QPainter& p, std::size_t i) {
+        const auto& item = label_.items[i];
+        QRectF r(item.rect.x, item.rect.y, item.rect.width, item.rect.height);
+        p.setPen(pens_[i]);
+        if (item.kind == reports::ItemKind::Box) {
+            p.setBrush(item.fill ? QBrush(rawColor(*item.fill)) : QBrush(Qt::NoBrush));
+            p.drawRect(r);
+        } else if (item.kind == reports::ItemKind::Line) {
+            p.drawLine(r.topLeft(), r.bottomRight());
+        } else {
+            std::string text = item.kind == reports::ItemKind::Text ? item.text
+                               : item.format.empty()                ? am::CStr(fields_[i]->value())
+                                                                    : am::Format(fields_[i]->value(), item.format);
+            int align = item.align == reports::Align::Right ? Qt::AlignRight : Qt::AlignLeft;
+            p.setFont(fonts_[i]);
+            p.drawText(r, align | Qt::AlignTop | Qt::TextSingleLine, QString::fromStdString(text));
+        }
+    }
+
+    std::shared_ptr<reports::Report> definition_;
+    const reports::Band& label_;
+    std::vector<QFont> fonts_;
+    std::vector<QPen> pens_;
+    std::vector<std::shared_ptr<ado::Field>> fields_;
+};
+
+void BM_RuntimePdf(benchmark::State& state) {
+    RuntimePdf runtime;
+    for (auto _ : state) runtime.write();
     state.counters["pages_per_s"] =
         benchmark::Counter(kLabels, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_RawQPainterPdf(benchmark::State& state) {
+    RawPdf raw;
+    for (auto _ : state) raw.write();
+    state.counters["pages_per_s"] =
+        benchmark::Counter(kLabels, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Both in each iteration, in turns which goes first, so that the machine's load falls on both
+// alike; the ratio of their pages per second from the medians of their times.
+void BM_PdfRatio(benchmark::State& state) {
+    RuntimePdf runtime;
+    RawPdf raw;
+    std::vector<double> runtimeSeconds, rawSeconds;
+    auto timed = [](auto& side) {
+        const auto start = Clock::now();
+        side.write();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        const bool runtimeFirst = runtimeSeconds.size() % 2 == 0;
+        const double a = runtimeFirst ? timed(runtime) : timed(raw);
+        const double b = runtimeFirst ? timed(raw) : timed(runtime);
+        runtimeSeconds.push_back(runtimeFirst ? a : b);
+        rawSeconds.push_back(runtimeFirst ? b : a);
+        state.SetIterationTime(a + b);
+    }
+    state.counters["runtime_pages_per_s"] = kLabels / median(runtimeSeconds);
+    state.counters["raw_pages_per_s"] = kLabels / median(rawSeconds);
+    state.counters["ratio"] = median(rawSeconds) / median(runtimeSeconds);
 }
 
 BENCHMARK(BM_ViewerFirstPage)->Unit(benchmark::kMillisecond)->Iterations(40)->UseManualTime();
 BENCHMARK(BM_RuntimePdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawQPainterPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PdfRatio)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
 
-// Prints the ratio of the two PDF rates once both have run: each repetition's, then their median
-// and range when there were several (--benchmark_repetitions).
+// Prints each ratio's median and range over the repetitions (--benchmark_repetitions).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration) continue;
-            auto it = run.counters.find("pages_per_s");
-            if (it != run.counters.end()) rates_[run.run_name.function_name].push_back(it->second.value);
-            auto first = run.counters.find("ratio_10k_1k");
-            if (first != run.counters.end()) firstPage_.push_back(first->second.value);
+            if (auto it = run.counters.find("ratio_10k_1k"); it != run.counters.end())
+                firstPage_.push_back(it->second.value);
+            if (auto it = run.counters.find("ratio"); it != run.counters.end()) pdf_.push_back(it->second.value);
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
         summarise("Viewer first page t(10,000)/t(1,000)", firstPage_, "goal <= 1.20");
-        const auto& runtime = rates_["BM_RuntimePdf"];
-        const auto& raw = rates_["BM_RawQPainterPdf"];
-        std::vector<double> ratios;
-        for (std::size_t i = 0; i < std::min(runtime.size(), raw.size()); ++i) {
-            ratios.push_back(runtime[i] / raw[i]);
-            std::printf("PDF pages/s: runtime %.0f, raw QPainter %.0f, ratio %.2f (goal >= 0.95)\n",
-                        runtime[i], raw[i], ratios.back());
-        }
-        summarise("PDF ratio", ratios, "goal >= 0.95");
+        summarise("PDF pages/s, runtime/raw", pdf_, "goal >= 0.95");
     }
 
 private:
@@ -323,8 +361,8 @@ private:
                     ratios[ratios.size() / 2], ratios.front(), ratios.back(), goal);
     }
 
-    std::map<std::string, std::vector<double>> rates_;
     std::vector<double> firstPage_;
+    std::vector<double> pdf_;
 };
 
 }  // namespace
