@@ -47,10 +47,11 @@ public:
     void run() noexcept;
 
 private:
-    std::optional<OutFrame> answer(const Request& request);
-    OutFrame hello();
-    OutFrame create(const std::string& clsid);
-    OutFrame call(const Request& request);
+    // Writes the answer into out_; false for a request without one.
+    bool answer(const Request& request);
+    void hello();
+    void create(std::string_view clsid);
+    void call(const Request& request);
     void release(uint64_t handle);
     void releaseAll() noexcept;
 
@@ -59,6 +60,8 @@ private:
 
     UniqueFd fd_;
     FrameReader reader_;
+    OutFrame out_;
+    Args args_;  // of the call being served; emptied after it, its room kept
     Apartment& apartment_;
     std::unordered_map<uint64_t, ObjectRef> exported_;
     uint64_t nextHandle_ = 1;
