@@ -6,14 +6,12 @@
 #include <cstring>
 #include <limits>
 
-#include "frame.h"
-
 namespace automation::channel {
 
 namespace {
 
-constexpr uint8_t kNatural = 0, kNegative = 1, kText = 3, kArray = 4, kSimple = 7;
-constexpr uint8_t kFalse = 20, kTrue = 21, kHalf = 25, kSingle = 26, kDouble = 27;
+constexpr uint8_t kNatural = 0, kNegative = 1, kText = 3, kArray = 4;
+constexpr uint8_t kTrue = 21, kHalf = 25, kSingle = 26;
 
 // IEEE half precision, as CborWriter writes NaN and the infinities.
 double fromHalf(uint16_t half) {
@@ -39,42 +37,13 @@ CborReader::CborReader(std::span<const uint8_t> payload)
       end_(payload.data() + payload.size()),
       budget_(std::min(kMaxFrameCost, 1024 + 2 * payload.size())) {}
 
-void CborReader::spend(std::size_t cost) {
-    if (cost > budget_) malformed("message too costly");
-    budget_ -= cost;
-}
-
-CborReader::Head CborReader::head() {
-    if (at_ == end_) malformed("message cut short");
-    const uint8_t initial = *at_++;
-    Head h{static_cast<uint8_t>(initial >> 5), static_cast<uint8_t>(initial & 0x1f), 0};
-    if (h.info < 24) {
-        h.argument = h.info;
-        return h;
-    }
-    if (h.info > 27) malformed("indefinite or reserved length");
-    const std::size_t bytes = std::size_t{1} << (h.info - 24);
+uint64_t CborReader::longArgument(uint8_t info) {
+    if (info > 27) malformed("indefinite or reserved length");
+    const std::size_t bytes = std::size_t{1} << (info - 24);
     if (left() < bytes) malformed("message cut short");
-    h.argument = bigEndian(at_, bytes);
+    const uint64_t argument = bigEndian(at_, bytes);
     at_ += bytes;
-    return h;
-}
-
-CborReader::Kind CborReader::peek() const {
-    if (at_ == end_) malformed("message cut short");
-    const uint8_t major = *at_ >> 5, info = *at_ & 0x1f;
-    switch (major) {
-        case kNatural: return Kind::Natural;
-        case kNegative: return Kind::Negative;
-        case kText: return Kind::Text;
-        case kArray: return Kind::Array;
-        case kSimple:
-            if (info == kFalse || info == kTrue) return Kind::Boolean;
-            if (info >= kHalf && info <= kDouble) return Kind::Float;
-            break;
-        default: break;
-    }
-    malformed("value of a kind no message has");
+    return argument;
 }
 
 std::size_t CborReader::array() {

@@ -7,10 +7,13 @@
 // What one frame may cost in memory is bounded: every item counts one and an array four (it
 // allocates), against a budget of twice the payload's bytes with a fixed ceiling, so a frame of
 // nothing but empty arrays or of millions of tiny values is refused before it is built.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
+
+#include "frame.h"
 
 namespace automation::channel {
 
@@ -27,7 +30,14 @@ public:
     explicit CborReader(std::span<const uint8_t> payload);
 
     // The kind of the next item, without reading it.
-    Kind peek() const;
+    Kind peek() const {
+        if (at_ == end_) malformed("message cut short");
+        const uint8_t major = *at_ >> 5, info = *at_ & 0x1f;
+        if (major < kKinds.size() && kKinds[major] != Kind::Float) return kKinds[major];
+        if (major == 7 && (info == 20 || info == 21)) return Kind::Boolean;
+        if (major == 7 && info >= 25 && info <= 27) return Kind::Float;  // half, single, double
+        malformed("value of a kind no message has");
+    }
     // An array's length; its items follow, then leave() once they are read.
     std::size_t array();
     void leave() { --depth_; }
@@ -44,13 +54,26 @@ public:
     void finish() const;
 
 private:
+    // By major type; Float marks the types no message has (byte strings, maps, tags).
+    static constexpr std::array<Kind, 7> kKinds = {Kind::Natural, Kind::Negative, Kind::Float, Kind::Text,
+                                                   Kind::Array,   Kind::Float,    Kind::Float};
     struct Head {
         uint8_t major;
         uint8_t info;
         uint64_t argument;
     };
-    Head head();
-    void spend(std::size_t cost);
+    Head head() {
+        if (at_ == end_) malformed("message cut short");
+        const uint8_t initial = *at_++;
+        Head h{static_cast<uint8_t>(initial >> 5), static_cast<uint8_t>(initial & 0x1f), initial & 0x1fu};
+        if (h.info >= 24) h.argument = longArgument(h.info);
+        return h;
+    }
+    uint64_t longArgument(uint8_t info);
+    void spend(std::size_t cost) {
+        if (cost > budget_) malformed("message too costly");
+        budget_ -= cost;
+    }
     std::size_t left() const { return static_cast<std::size_t>(end_ - at_); }
 
     const uint8_t* at_;

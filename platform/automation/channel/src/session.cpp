@@ -70,8 +70,9 @@ Session::~Session() { releaseAll(); }
 
 void Session::run() noexcept {
     try {
+        const auto rest = callTimeout();
         for (;;) {
-            const auto payload = reader_.next(fd_.get(), Deadline::never(), callTimeout());
+            const auto payload = reader_.next(fd_.get(), Deadline::never(), rest);
             if (answer(parseRequest(payload, *this, args_))) sendAll(fd_.get(), out_.bytes(), Deadline::never());
         }
     } catch (...) {
