@@ -78,15 +78,11 @@ int64_t CborReader::integer(int64_t low, int64_t high) {
 
 double CborReader::number() {
     const Kind kind = peek();
-    if (kind == Kind::Natural) return static_cast<double>(natural());
-    if (kind == Kind::Negative) {
-        const Head h = head();
-        spend(1);
-        return -1.0 - static_cast<double>(h.argument);
-    }
-    if (kind != Kind::Float) malformed("number expected");
+    if (kind != Kind::Natural && kind != Kind::Negative && kind != Kind::Float) malformed("number expected");
     const Head h = head();
     spend(1);
+    if (kind == Kind::Natural) return static_cast<double>(h.argument);
+    if (kind == Kind::Negative) return -1.0 - static_cast<double>(h.argument);
     if (h.info == kHalf) return fromHalf(static_cast<uint16_t>(h.argument));
     if (h.info == kSingle) return std::bit_cast<float>(static_cast<uint32_t>(h.argument));
     return std::bit_cast<double>(h.argument);

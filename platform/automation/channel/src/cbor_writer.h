@@ -1,7 +1,7 @@
 #pragma once
 // CBOR written straight from our values into a buffer, with no document built first. It writes
 // what nlohmann::json::to_cbor writes for the same value (smallest heads; a float as float32 when
-// that is exact; NaN and infinities as half floats), so from_cbor reads it back unchanged.
+// that is exact; NaN and infinities as half floats): the bytes peers and tests rely on.
 #include <cstdint>
 #include <string_view>
 #include <vector>

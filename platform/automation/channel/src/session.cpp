@@ -119,7 +119,7 @@ void Session::call(const Request& request) {
     AnswerWriter answer(out_);
     // Only a member that may write its arguments back needs them as they were, to tell what changed.
     std::optional<Args> given;
-    if (target->writesArguments(request.member, request.kind)) given.emplace(args_);
+    if (writesArguments(*target, request)) given.emplace(args_);
     try {
         const Variant result = target->invoke(request.member, request.kind, args_);
         answer.value(result, *this);
@@ -131,6 +131,18 @@ void Session::call(const Request& request) {
     args_.clear();
     // After the arguments are gone, so client objects the call did not keep are reported at once.
     answer.finish(drops_->take());
+}
+
+bool Session::writesArguments(const Object& target, const Request& request) {
+    LastMember& last = lastMember_;
+    if (last.handle != request.handle || last.kind != request.kind || last.name != request.member) {
+        last.handle = 0;  // names no object until the rest is in
+        last.writes = target.writesArguments(request.member, request.kind);
+        last.kind = request.kind;
+        last.name.assign(request.member);
+        last.handle = request.handle;
+    }
+    return last.writes;
 }
 
 void Session::release(uint64_t handle) {

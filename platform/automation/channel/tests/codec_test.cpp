@@ -225,9 +225,9 @@ TEST(ChannelCodec, RefusesBadCbor) {
         {"an array's kind as text", {0x82, 0x62, '1', '2', 0x01}},
         {"record names not an array", {0x84, 0x18, 0x24, 0x61, 'T', 0x61, 'a', 0x80}},
     };
-    for (const auto& [what, bytes] : bad) {
-        SCOPED_TRACE(what);
-        EXPECT_EQ(refusal([&] { decodeVariant(bytes, marshal); }), Breakage::Malformed);
+    for (const auto& entry : bad) {
+        SCOPED_TRACE(entry.first);
+        EXPECT_EQ(refusal([&] { decodeVariant(entry.second, marshal); }), Breakage::Malformed);
     }
 }
 
