@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace automation::channel {
@@ -44,7 +45,9 @@ void CborWriter::number(double value) {
 
 void CborWriter::text(std::string_view value) {
     head(3, value.size());
-    out_.insert(out_.end(), value.begin(), value.end());
+    const std::size_t at = out_.size();
+    out_.resize(at + value.size());
+    if (!value.empty()) std::memcpy(out_.data() + at, value.data(), value.size());
 }
 
 void CborWriter::boolean(bool value) { out_.push_back(value ? 0xf5 : 0xf4); }

@@ -73,6 +73,9 @@ Variant readObject(Parts& parts, ObjectMarshal& marshal) {
 }  // namespace
 
 void writeVariant(CborWriter& out, const Variant& v, ObjectMarshal& marshal) {
+    // The plain kinds most arguments are, before the kind is worked out.
+    if (const auto* text = v.get_if<std::string>()) return out.text(*text);
+    if (const auto* number = v.get_if<int32_t>()) return out.integer(*number);
     if (v.isArray()) return writeArray(out, v.asArray(), marshal);
     switch (v.type()) {
         case VarType::Empty:
