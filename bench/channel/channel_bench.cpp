@@ -59,7 +59,11 @@ double perCall(uint64_t count, benchmark::State& state) {
 
 constexpr const char* kClsid = "{8B0E3C7A-51D4-4A2F-B6E9-0C3D7F1A2B01}";
 
-Args sampleArgs() { return {Variant("ENC|1|2024"), Variant(int32_t{7}), Variant(2.5), Variant(makeDate(2024, 5, 17))}; }
+// The date is worked out once: the calendar is not the channel's work.
+Args sampleArgs() {
+    static const Date when = makeDate(2024, 5, 17);
+    return {Variant("ENC|1|2024"), Variant(int32_t{7}), Variant(2.5), Variant(when)};
+}
 
 // A private runtime folder and registry, so the benchmark never meets a user's own servers.
 class ChannelSetup {
@@ -207,7 +211,7 @@ void BM_RawPingPong(benchmark::State& state) {
     state.counters["answer_bytes"] = static_cast<double>(peer.answerBytes());
 }
 
-// Blocks of both in turn, so both see the same machine state; the goal is a ratio within 1.5.
+// Blocks of both in turn, so both see the same machine state; the goal is a ratio within 1.2.
 void BM_Ratio(benchmark::State& state) {
     channelSetup();
     RawPeer& peer = rawPeer();

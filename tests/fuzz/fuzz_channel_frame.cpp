@@ -1,10 +1,12 @@
-// A frame's payload as the server reads it: the CBOR document, then its arguments as Variants.
+// A frame's payload as either side reads it: a request with its arguments, an answer with its
+// values, and a value on its own.
 #include <cstdint>
 #include <span>
 
 #include "automation/com_error.h"
 #include "codec.h"
 #include "frame.h"
+#include "protocol.h"
 
 namespace {
 
@@ -15,16 +17,24 @@ public:
     automation::ObjectRef importObject(const automation::channel::ObjectToken&) override { return {}; }
 };
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    NoObjects marshal;
+template <class Read>
+void refusedOrRead(Read read) {
     try {
-        const auto document = automation::channel::fromFrame(std::span<const uint8_t>(data, size));
-        automation::channel::decodeVariant(document, marshal);
-        if (document.is_array()) automation::channel::decodeArgs(document, marshal);
+        read();
     } catch (const automation::channel::ChannelBroken&) {
     } catch (const automation::ComError&) {
     }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    namespace channel = automation::channel;
+    NoObjects marshal;
+    const std::span<const uint8_t> payload(data, size);
+    automation::Args args;
+    refusedOrRead([&] { channel::parseRequest(payload, marshal, args); });
+    refusedOrRead([&] { channel::parseAnswer(payload, marshal); });
+    refusedOrRead([&] { channel::decodeVariant(payload, marshal); });
     return 0;
 }

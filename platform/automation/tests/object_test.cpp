@@ -64,6 +64,40 @@ TEST(ObjectTest, ByReferenceArgumentsAreWrittenBack) {
     EXPECT_EQ(CStr(args[1]), "abab");
 }
 
+// A caller in another process copies and compares the arguments only where this says they may change.
+TEST(ObjectTest, MembersTellWhetherTheyWriteTheirArgumentsBack) {
+    MemberTable<Conta> table;
+    table.method("Somar", &Conta::somar)
+        .method("Dobrar", &Conta::dobrar)
+        .property("Nome", &Conta::nome, &Conta::setNome)
+        .field("Total", &Conta::total)
+        .raw("Cru", CallKind::Method, [](Conta&, Args&) { return Variant(); })
+        .get("Lido", &Conta::nome)
+        .defaultMember("Dobrar");
+    const struct {
+        const char* member;
+        CallKind kind;
+        bool writes;
+    } cases[] = {
+        {"Somar", CallKind::Method, false},
+        {"dobrar", CallKind::Method, true},
+        {"", CallKind::Method, true},  // the default member
+        {"Nome", CallKind::Get, false},
+        {"Nome", CallKind::Let, false},
+        {"Total", CallKind::Let, false},
+        {"Cru", CallKind::Method, true},   // raw: it sees the arguments as they come
+        {"Lido", CallKind::Method, false},  // a read written as a call
+        {"Desconhecido", CallKind::Method, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.member);
+        EXPECT_EQ(table.writesArguments(c.member, c.kind), c.writes);
+    }
+    const Conta conta;
+    EXPECT_TRUE(static_cast<const Object&>(conta).writesArguments("Dobrar", CallKind::Method));
+    EXPECT_FALSE(static_cast<const Object&>(conta).writesArguments("Somar", CallKind::Method));
+}
+
 TEST(ObjectTest, OmittedOptionalArgumentsArriveAsMissing) {
     ObjectRef conta = std::make_shared<Conta>();
     EXPECT_EQ(CStr(call(conta, "Descrever", "x")), "x-");

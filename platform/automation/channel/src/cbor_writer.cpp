@@ -2,32 +2,23 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace automation::channel {
 
-template <class T>
-void CborWriter::bigEndian(T value) {
-    for (int shift = (sizeof(T) - 1) * 8; shift >= 0; shift -= 8) out_.push_back(static_cast<uint8_t>(value >> shift));
+void CborWriter::put(uint8_t first, uint64_t value, std::size_t bytes) {
+    uint8_t item[9] = {first};
+    for (std::size_t i = 0; i < bytes; ++i) item[bytes - i] = static_cast<uint8_t>(value >> (8 * i));
+    out_.insert(out_.end(), item, item + 1 + bytes);
 }
 
-void CborWriter::head(uint8_t major, uint64_t value) {
+void CborWriter::longHead(uint8_t major, uint64_t value) {
     const auto type = static_cast<uint8_t>(major << 5);
-    if (value < 24) {
-        out_.push_back(static_cast<uint8_t>(type | value));
-    } else if (value <= std::numeric_limits<uint8_t>::max()) {
-        out_.push_back(type | 24);
-        bigEndian(static_cast<uint8_t>(value));
-    } else if (value <= std::numeric_limits<uint16_t>::max()) {
-        out_.push_back(type | 25);
-        bigEndian(static_cast<uint16_t>(value));
-    } else if (value <= std::numeric_limits<uint32_t>::max()) {
-        out_.push_back(type | 26);
-        bigEndian(static_cast<uint32_t>(value));
-    } else {
-        out_.push_back(type | 27);
-        bigEndian(value);
-    }
+    if (value <= std::numeric_limits<uint8_t>::max()) put(type | 24, value, 1);
+    else if (value <= std::numeric_limits<uint16_t>::max()) put(type | 25, value, 2);
+    else if (value <= std::numeric_limits<uint32_t>::max()) put(type | 26, value, 4);
+    else put(type | 27, value, 8);
 }
 
 void CborWriter::array(std::size_t size) { head(4, size); }
@@ -46,17 +37,17 @@ void CborWriter::number(double value) {
         out_.insert(out_.end(), {0xf9, static_cast<uint8_t>(value > 0 ? 0x7c : 0xfc), 0x00});
     } else if (value >= std::numeric_limits<float>::lowest() && value <= std::numeric_limits<float>::max() &&
                static_cast<double>(static_cast<float>(value)) == value) {
-        out_.push_back(0xfa);
-        bigEndian(std::bit_cast<uint32_t>(static_cast<float>(value)));
+        put(0xfa, std::bit_cast<uint32_t>(static_cast<float>(value)), 4);
     } else {
-        out_.push_back(0xfb);
-        bigEndian(std::bit_cast<uint64_t>(value));
+        put(0xfb, std::bit_cast<uint64_t>(value), 8);
     }
 }
 
 void CborWriter::text(std::string_view value) {
     head(3, value.size());
-    out_.insert(out_.end(), value.begin(), value.end());
+    const std::size_t at = out_.size();
+    out_.resize(at + value.size());
+    if (!value.empty()) std::memcpy(out_.data() + at, value.data(), value.size());
 }
 
 void CborWriter::boolean(bool value) { out_.push_back(value ? 0xf5 : 0xf4); }

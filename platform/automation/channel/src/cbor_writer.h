@@ -1,7 +1,7 @@
 #pragma once
 // CBOR written straight from our values into a buffer, with no document built first. It writes
 // what nlohmann::json::to_cbor writes for the same value (smallest heads; a float as float32 when
-// that is exact; NaN and infinities as half floats), so from_cbor reads it back unchanged.
+// that is exact; NaN and infinities as half floats): the bytes peers and tests rely on.
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -19,9 +19,13 @@ public:
     void boolean(bool value);
 
 private:
-    void head(uint8_t major, uint64_t value);
-    template <class T>
-    void bigEndian(T value);
+    void head(uint8_t major, uint64_t value) {
+        if (value < 24) out_.push_back(static_cast<uint8_t>((major << 5) | value));
+        else longHead(major, value);
+    }
+    void longHead(uint8_t major, uint64_t value);
+    // The initial byte `first`, then `value` in its `bytes` low bytes, big-endian.
+    void put(uint8_t first, uint64_t value, std::size_t bytes);
 
     std::vector<uint8_t>& out_;
 };

@@ -50,10 +50,11 @@ std::shared_ptr<ClientConnection> ClientConnection::open(UniqueFd fd, pid_t serv
     setSendTimeout(fd.get(), timeout);
     std::shared_ptr<ClientConnection> connection(new ClientConnection(std::move(fd), server, timeout));
     std::lock_guard lock(connection->mutex_);
-    const Json reply = connection->exchange(helloFrame());
+    helloFrame(connection->out_);
+    const auto reply = connection->exchange();
     try {
-        const Answer answer = parseAnswer(reply);
-        if (!answer.value || *answer.value != server) malformed("bad greeting");
+        const Answer answer = parseAnswer(reply, *connection);
+        if (answer.error || !(answer.value == Variant(static_cast<int32_t>(server)))) malformed("bad greeting");
     } catch (const ChannelBroken& broken) {
         connection->fail(broken);
     }
@@ -75,19 +76,19 @@ void ClientConnection::requireUsable() const {
         raise(errDisconnected, "The object invoked has disconnected from its clients.");
 }
 
-Json ClientConnection::exchange(const OutFrame& request) {
+std::span<const uint8_t> ClientConnection::exchange() {
     try {
         const Deadline deadline = Deadline::after(timeout_);
-        sendAll(fd_.get(), request.bytes(), deadline);
-        return fromFrame(reader_.next(fd_.get(), deadline));
+        sendAll(fd_.get(), out_.bytes(), deadline);
+        return reader_.next(fd_.get(), deadline);
     } catch (const ChannelBroken& broken) {
         fail(broken);
     }
 }
 
-OutFrame ClientConnection::requestFor(uint64_t handle, std::string_view name, CallKind kind, const Args& args) {
+void ClientConnection::writeCall(uint64_t handle, std::string_view name, CallKind kind, const Args& args) {
     try {
-        return callFrame(handle, name, kind, args, *this);
+        callFrame(out_, handle, name, kind, args, *this);
     } catch (const ChannelBroken&) {
         raise(errCallFailed, "The remote procedure call failed: the arguments are too large");
     }
@@ -119,15 +120,13 @@ void ClientConnection::applyDrops(const std::vector<uint64_t>& drops) {
 ObjectRef ClientConnection::create(const std::string& clsid) {
     std::lock_guard lock(mutex_);
     requireUsable();
-    const Json reply = exchange(createFrame(clsid));
+    createFrame(out_, clsid);
+    const auto reply = exchange();
     try {
-        const Answer answer = parseAnswer(reply);
-        if (answer.error) {
-            applyDrops(answer.drops);
-            throw *answer.error;
-        }
-        Variant made = decodeVariant(*answer.value, *this);
+        const Answer answer = parseAnswer(reply, *this);
         applyDrops(answer.drops);
+        if (answer.error) throw *answer.error;
+        const Variant& made = answer.value;
         if (!made.isObject() || made.isNothing()) malformed("object expected");
         return made.asObject();
     } catch (const ChannelBroken& broken) {
@@ -138,24 +137,20 @@ ObjectRef ClientConnection::create(const std::string& clsid) {
 Variant ClientConnection::call(uint64_t handle, std::string_view name, CallKind kind, Args& args) {
     std::unique_lock lock(mutex_);
     requireUsable();
-    const Json reply = exchange(requestFor(handle, name, kind, args));
-    std::vector<std::pair<std::size_t, Variant>> outs;
-    std::optional<ComError> error;
-    Variant result;
+    writeCall(handle, name, kind, args);
+    const auto reply = exchange();
+    Answer answer;
     try {
-        Answer answer = parseAnswer(reply);
-        for (const auto& [index, value] : answer.outs) outs.emplace_back(index, decodeVariant(*value, *this));
-        if (answer.error) error = std::move(answer.error);
-        else result = decodeVariant(*answer.value, *this);
+        answer = parseAnswer(reply, *this);
         applyDrops(answer.drops);  // after decoding: a dropped handle may still be among the values
     } catch (const ChannelBroken& broken) {
         fail(broken);
     }
     lock.unlock();
-    for (auto& [index, value] : outs)
+    for (auto& [index, value] : answer.outs)
         if (index < args.size()) args[index] = std::move(value);
-    if (error) throw *error;
-    return result;
+    if (answer.error) throw *answer.error;
+    return std::move(answer.value);
 }
 
 void ClientConnection::release(uint64_t handle) noexcept {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -34,8 +35,9 @@ private:
     ClientConnection(UniqueFd fd, pid_t server, std::chrono::milliseconds timeout);
     void endHungServer() noexcept;
     void requireUsable() const;
-    OutFrame requestFor(uint64_t handle, std::string_view member, CallKind kind, const Args& args);
-    Json exchange(const OutFrame& request);
+    void writeCall(uint64_t handle, std::string_view member, CallKind kind, const Args& args);
+    // Sends the request in out_ and reads the answer's payload, valid until the next read.
+    std::span<const uint8_t> exchange();
     [[noreturn]] void fail(const ChannelBroken& broken);
     void breakOff() noexcept;
     void applyDrops(const std::vector<uint64_t>& drops);
@@ -47,6 +49,7 @@ private:
     std::recursive_mutex mutex_;
     UniqueFd fd_;
     FrameReader reader_;
+    OutFrame out_;
     const std::chrono::milliseconds timeout_;
     const unsigned generation_;  // of forks: a forked child must not use its parent's connection
     const pid_t serverPid_;

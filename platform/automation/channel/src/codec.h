@@ -5,15 +5,12 @@
 #include <span>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "automation/object.h"
+#include "cbor_reader.h"
 #include "cbor_writer.h"
 #include "frame.h"
 
 namespace automation::channel {
-
-using Json = nlohmann::json;
 
 // Whose table a handle indexes: objects live where they were made.
 enum class Owner : int { Server = 0, Client = 1 };
@@ -38,10 +35,32 @@ protected:
 void writeVariant(CborWriter& out, const Variant& value, ObjectMarshal& marshal);
 void writeArgs(CborWriter& out, const Args& args, ObjectMarshal& marshal);
 // Reading throws ChannelBroken(Malformed) for anything but a value written as above.
-Variant decodeVariant(const Json& value, ObjectMarshal& marshal);
-Args decodeArgs(const Json& args, ObjectMarshal& marshal);
+Variant readVariant(CborReader& in, ObjectMarshal& marshal);
+// Replaces what `args` held, keeping its room.
+void readArgs(CborReader& in, ObjectMarshal& marshal, Args& args);
+// A payload of one value and nothing after it.
+Variant decodeVariant(std::span<const uint8_t> payload, ObjectMarshal& marshal);
 
-// A frame's payload as a document; malformed CBOR, or nesting deeper than any message has, throws.
-Json fromFrame(std::span<const uint8_t> payload);
+// The parts of one CBOR array read in turn: a part beyond its length is refused, parts after the
+// last one read are skipped.
+class Parts {
+public:
+    explicit Parts(CborReader& in) : in_(in), size_(in.array()) {}
+    std::size_t size() const { return size_; }
+    CborReader& next() {
+        if (read_ == size_) malformed("value too short");
+        ++read_;
+        return in_;
+    }
+    void end() {
+        for (; read_ < size_; ++read_) in_.skip();
+        in_.leave();
+    }
+
+private:
+    CborReader& in_;
+    std::size_t size_;
+    std::size_t read_ = 0;
+};
 
 }  // namespace automation::channel

@@ -11,8 +11,6 @@ namespace automation::channel {
 
 namespace {
 
-constexpr std::size_t kReadChunk = 64 * 1024;
-
 // Even without a deadline the wait is a poll: its wake-ups are filtered by event, where a blocked
 // recv is also woken each time the peer reads and so frees send space (a wake-up per call).
 void waitReadable(int fd, Deadline deadline) {
@@ -32,6 +30,11 @@ uint32_t readLength(const uint8_t* p) {
 }  // namespace
 
 void malformed(const char* what) { throw ChannelBroken(Breakage::Malformed, what); }
+
+void OutFrame::reset() {
+    if (bytes_.capacity() > kKeptRoom) std::vector<uint8_t>(kFrameHeader).swap(bytes_);
+    else bytes_.resize(kFrameHeader);
+}
 
 void OutFrame::seal() {
     const std::size_t length = bytes_.size() - kFrameHeader;
@@ -57,11 +60,11 @@ void sendAll(int fd, std::span<const uint8_t> bytes, Deadline deadline) {
     }
 }
 
-FrameReader::FrameReader() : buffer_(kReadChunk) {}
+FrameReader::FrameReader() : buffer_(kKeptRoom) {}
 
 std::span<const uint8_t> FrameReader::next(int fd, Deadline deadline, std::optional<std::chrono::milliseconds> rest) {
-    if (begin_ == end_ && buffer_.size() > kReadChunk) {
-        std::vector<uint8_t>(kReadChunk).swap(buffer_);
+    if (begin_ == end_ && buffer_.size() > kKeptRoom) {
+        std::vector<uint8_t>(kKeptRoom).swap(buffer_);
         begin_ = end_ = 0;
     }
     fill(fd, 1, deadline);
@@ -90,7 +93,7 @@ void FrameReader::fill(int fd, std::size_t wanted, Deadline deadline) {
     while (end_ - begin_ < wanted) {
         // Room for what has come and as much again: the claimed length alone allocates nothing.
         const std::size_t have = end_ - begin_;
-        makeRoom(std::min(wanted, std::max(have * 2, have + kReadChunk)));
+        makeRoom(std::min(wanted, std::max(have * 2, have + kKeptRoom)));
         waitReadable(fd, deadline);
         const ssize_t n = ::recv(fd, buffer_.data() + end_, buffer_.size() - end_, MSG_DONTWAIT);
         if (n > 0) {

@@ -15,6 +15,8 @@ namespace automation::channel {
 inline constexpr std::size_t kFrameHeader = 4;
 // Far above any real message; a longer length is a corrupt or hostile peer, not a big call.
 inline constexpr std::size_t kMaxFramePayload = 64u << 20;
+// The room a connection keeps for its frames between messages; a larger frame's is given back.
+inline constexpr std::size_t kKeptRoom = 64 * 1024;
 
 enum class Breakage { Closed, TimedOut, Malformed };
 
@@ -30,11 +32,14 @@ private:
 
 [[noreturn]] void malformed(const char* what);
 
-// One outgoing frame: the codec appends the payload after the reserved header.
+// One outgoing frame: the codec appends the payload after the reserved header. A connection keeps
+// one and writes each message into it.
 class OutFrame {
 public:
     OutFrame() : bytes_(kFrameHeader, 0) {}
     std::vector<uint8_t>& buffer() { return bytes_; }
+    // Empties the frame for the next message, keeping its room unless a large message took it.
+    void reset();
     // Writes the header; a payload that is empty or too long is refused.
     void seal();
     std::span<const uint8_t> bytes() const { return bytes_; }

@@ -7,82 +7,89 @@ namespace automation::channel {
 
 namespace {
 
-constexpr int kValue = 0;
-constexpr int kError = 1;
+constexpr uint64_t kValue = 0;
+constexpr uint64_t kError = 1;
 
-// A non-negative integer: CBOR decodes it unsigned, a document built in memory may hold it signed.
-std::optional<uint64_t> natural(const Json& j) {
-    if (j.is_number_unsigned()) return j.get<uint64_t>();
-    if (j.is_number_integer() && j.get<int64_t>() >= 0) return static_cast<uint64_t>(j.get<int64_t>());
-    return std::nullopt;
-}
+struct OpName {
+    std::string_view name;
+    Op op;
+    std::size_t parts;
+};
+constexpr OpName kOps[] = {{"call", Op::Call, 5}, {"release", Op::Release, 2}, {"create", Op::Create, 2}, {"hello", Op::Hello, 1}};
 
-Op opFrom(const Json& name) {
-    if (!name.is_string()) malformed("request name expected");
-    const auto& text = name.get_ref<const std::string&>();
-    if (text == "call") return Op::Call;
-    if (text == "release") return Op::Release;
-    if (text == "create") return Op::Create;
-    if (text == "hello") return Op::Hello;
+const OpName& opFrom(CborReader& in) {
+    if (in.peek() != CborReader::Kind::Text) malformed("request name expected");
+    const std::string_view name = in.text();
+    for (const auto& op : kOps)
+        if (op.name == name) return op;
     malformed("unknown request");
 }
 
-const std::string& textOf(const Json& j) {
-    if (!j.is_string()) malformed("text expected");
-    return j.get_ref<const std::string&>();
+uint64_t handleFrom(CborReader& in) {
+    if (in.peek() != CborReader::Kind::Natural) malformed("handle expected");
+    const uint64_t handle = in.natural();
+    if (handle == 0) malformed("handle expected");
+    return handle;
 }
 
-void requireSize(const Json& message, std::size_t size) {
-    if (message.size() != size) malformed("wrong number of parts");
+CallKind kindFrom(CborReader& in) {
+    if (in.peek() != CborReader::Kind::Natural) malformed("call kind out of range");
+    const uint64_t kind = in.natural();
+    if (kind > static_cast<uint64_t>(CallKind::Set)) malformed("call kind out of range");
+    return static_cast<CallKind>(kind);
 }
 
-CallKind kindFrom(const Json& j) {
-    const auto kind = natural(j);
-    if (!kind || *kind > static_cast<uint64_t>(CallKind::Set)) malformed("call kind out of range");
-    return static_cast<CallKind>(*kind);
+ComError errorFrom(CborReader& in) {
+    Parts parts(in);
+    if (parts.size() != 3) malformed("error expected");
+    const auto number = static_cast<int32_t>(
+        parts.next().integer(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    const std::string_view description = parts.next().text();
+    const std::string_view source = parts.next().text();
+    parts.end();
+    return ComError(number, std::string(description), std::string(source));
 }
 
-std::vector<std::pair<std::size_t, const Json*>> outsFrom(const Json& outs) {
-    if (!outs.is_array()) malformed("outputs expected");
-    std::vector<std::pair<std::size_t, const Json*>> result;
-    for (const auto& pair : outs) {
-        const auto index = pair.is_array() && pair.size() == 2 ? natural(pair[0]) : std::nullopt;
-        if (!index) malformed("output expected");
-        result.emplace_back(static_cast<std::size_t>(*index), &pair[1]);
+void outsFrom(CborReader& in, ObjectMarshal& marshal, std::vector<std::pair<std::size_t, Variant>>& outs) {
+    Parts list(in);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Parts pair(list.next());
+        if (pair.size() != 2 || pair.next().peek() != CborReader::Kind::Natural) malformed("output expected");
+        const auto index = static_cast<std::size_t>(in.natural());
+        outs.emplace_back(index, readVariant(pair.next(), marshal));
+        pair.end();
     }
-    return result;
+    list.end();
 }
 
-std::vector<uint64_t> handlesFrom(const Json& handles) {
-    if (!handles.is_array()) malformed("handles expected");
-    std::vector<uint64_t> result;
-    for (const auto& h : handles) result.push_back(handleFrom(h));
-    return result;
+void handlesFrom(CborReader& in, std::vector<uint64_t>& handles) {
+    Parts list(in);
+    for (std::size_t i = 0; i < list.size(); ++i) handles.push_back(handleFrom(list.next()));
+    list.end();
 }
 
 }  // namespace
 
-OutFrame helloFrame() {
-    OutFrame frame;
+void helloFrame(OutFrame& frame) {
+    frame.reset();
     CborWriter out(frame.buffer());
     out.array(1);
     out.text("hello");
     frame.seal();
-    return frame;
 }
 
-OutFrame createFrame(std::string_view clsid) {
-    OutFrame frame;
+void createFrame(OutFrame& frame, std::string_view clsid) {
+    frame.reset();
     CborWriter out(frame.buffer());
     out.array(2);
     out.text("create");
     out.text(clsid);
     frame.seal();
-    return frame;
 }
 
-OutFrame callFrame(uint64_t handle, std::string_view member, CallKind kind, const Args& args, ObjectMarshal& marshal) {
-    OutFrame frame;
+void callFrame(OutFrame& frame, uint64_t handle, std::string_view member, CallKind kind, const Args& args,
+               ObjectMarshal& marshal) {
+    frame.reset();
     CborWriter out(frame.buffer());
     out.array(5);
     out.text("call");
@@ -91,6 +98,23 @@ OutFrame callFrame(uint64_t handle, std::string_view member, CallKind kind, cons
     out.natural(static_cast<uint64_t>(kind));
     writeArgs(out, args, marshal);
     frame.seal();
+}
+
+OutFrame helloFrame() {
+    OutFrame frame;
+    helloFrame(frame);
+    return frame;
+}
+
+OutFrame createFrame(std::string_view clsid) {
+    OutFrame frame;
+    createFrame(frame, clsid);
+    return frame;
+}
+
+OutFrame callFrame(uint64_t handle, std::string_view member, CallKind kind, const Args& args, ObjectMarshal& marshal) {
+    OutFrame frame;
+    callFrame(frame, handle, member, kind, args, marshal);
     return frame;
 }
 
@@ -104,39 +128,39 @@ OutFrame releaseFrame(uint64_t handle) {
     return frame;
 }
 
-uint64_t handleFrom(const Json& value) {
-    const auto handle = natural(value);
-    if (!handle || *handle == 0) malformed("handle expected");
-    return *handle;
-}
-
-Request parseRequest(const Json& message) {
-    if (!message.is_array() || message.empty()) malformed("request expected");
+Request parseRequest(std::span<const uint8_t> payload, ObjectMarshal& marshal, Args& args) {
+    CborReader in(payload);
+    if (in.peek() != CborReader::Kind::Array) malformed("request expected");
+    Parts parts(in);
+    if (parts.size() == 0) malformed("request expected");
+    const OpName& op = opFrom(parts.next());
+    if (parts.size() != op.parts) malformed("wrong number of parts");
     Request r;
-    r.op = opFrom(message[0]);
+    r.op = op.op;
     switch (r.op) {
-        case Op::Hello: requireSize(message, 1); break;
-        case Op::Create:
-            requireSize(message, 2);
-            r.clsid = textOf(message[1]);
-            break;
-        case Op::Release:
-            requireSize(message, 2);
-            r.handle = handleFrom(message[1]);
-            break;
+        case Op::Hello: break;
+        case Op::Create: r.clsid = parts.next().text(); break;
+        case Op::Release: r.handle = handleFrom(parts.next()); break;
         case Op::Call:
-            requireSize(message, 5);
-            r.handle = handleFrom(message[1]);
-            r.member = textOf(message[2]);
-            r.kind = kindFrom(message[3]);
-            r.args = &message[4];
-            if (!r.args->is_array()) malformed("arguments expected");
+            r.handle = handleFrom(parts.next());
+            r.member = parts.next().text();
+            r.kind = kindFrom(parts.next());
+            if (parts.next().peek() != CborReader::Kind::Array) malformed("arguments expected");
+            readArgs(in, marshal, args);
             break;
     }
+    parts.end();
+    in.finish();
     return r;
 }
 
-AnswerWriter::AnswerWriter() : out_(frame_.buffer()) {
+AnswerWriter::AnswerWriter() : own_(std::in_place), frame_(*own_), out_(frame_.buffer()) {
+    out_.array(4);
+    body_ = frame_.buffer().size();
+}
+
+AnswerWriter::AnswerWriter(OutFrame& frame) : frame_(frame), out_(frame_.buffer()) {
+    frame_.reset();
     out_.array(4);
     body_ = frame_.buffer().size();
 }
@@ -161,12 +185,14 @@ void AnswerWriter::error(const ComError& error) {
 }
 
 void AnswerWriter::outputs(const Args& after, const Args& before, ObjectMarshal& marshal) {
-    std::vector<std::size_t> changed;
-    for (std::size_t i = 0; i < std::min(after.size(), before.size()); ++i)
-        if (!(after[i] == before[i])) changed.push_back(i);
+    const std::size_t common = std::min(after.size(), before.size());
+    const auto changed = [&](std::size_t i) { return !(after[i] == before[i]); };
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < common; ++i) count += changed(i) ? 1 : 0;
     try {
-        out_.array(changed.size());
-        for (std::size_t i : changed) {
+        out_.array(count);
+        for (std::size_t i = 0; i < common; ++i) {
+            if (!changed(i)) continue;
             out_.array(2);
             out_.natural(i);
             writeVariant(out_, after[i], marshal);
@@ -183,37 +209,32 @@ void AnswerWriter::writeDrops(const std::vector<uint64_t>& drops) {
     for (uint64_t handle : drops) out_.natural(handle);
 }
 
-OutFrame AnswerWriter::finish(const std::vector<uint64_t>& drops) {
+const OutFrame& AnswerWriter::finish(const std::vector<uint64_t>& drops) {
     writeDrops(drops);
     if (frame_.buffer().size() - kFrameHeader > kMaxFramePayload) {
         error(ComError(errAutomation, "The answer is too large to cross"));
         writeDrops(drops);
     }
     frame_.seal();
-    return std::move(frame_);
+    return frame_;
 }
 
-Answer parseAnswer(const Json& message) {
-    const auto status = message.is_array() && message.size() >= 2 && message.size() <= 4 ? natural(message[0])
-                                                                                           : std::nullopt;
-    if (!status) malformed("answer expected");
+Answer parseAnswer(std::span<const uint8_t> payload, ObjectMarshal& marshal) {
+    CborReader in(payload);
+    if (in.peek() != CborReader::Kind::Array) malformed("answer expected");
+    Parts parts(in);
+    if (parts.size() < 2 || parts.size() > 4 || parts.next().peek() != CborReader::Kind::Natural)
+        malformed("answer expected");
     Answer a;
-    if (*status == kValue) a.value = &message[1];
-    else if (*status == kError) a.error = errorFrom(message[1]);
+    const uint64_t status = in.natural();
+    if (status == kValue) a.value = readVariant(parts.next(), marshal);
+    else if (status == kError) a.error = errorFrom(parts.next());
     else malformed("unknown answer");
-    if (message.size() > 2) a.outs = outsFrom(message[2]);
-    if (message.size() > 3) a.drops = handlesFrom(message[3]);
+    if (parts.size() > 2) outsFrom(parts.next(), marshal, a.outs);
+    if (parts.size() > 3) handlesFrom(parts.next(), a.drops);
+    parts.end();
+    in.finish();
     return a;
-}
-
-ComError errorFrom(const Json& error) {
-    if (!error.is_array() || error.size() != 3 || !error[0].is_number_integer() || !error[1].is_string() ||
-        !error[2].is_string())
-        malformed("error expected");
-    const auto number = error[0].get<int64_t>();
-    if (number < std::numeric_limits<int32_t>::min() || number > std::numeric_limits<int32_t>::max())
-        malformed("error number out of range");
-    return ComError(static_cast<int32_t>(number), error[1].get<std::string>(), error[2].get<std::string>());
 }
 
 }  // namespace automation::channel

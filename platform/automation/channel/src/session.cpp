@@ -40,7 +40,7 @@ ComError currentError() {
     }
 }
 
-const ClassOffer* findOffer(const std::vector<ClassOffer>& offers, const std::string& clsid) {
+const ClassOffer* findOffer(const std::vector<ClassOffer>& offers, std::string_view clsid) {
     const std::string key = toUpperText(clsid);
     auto it = std::find_if(offers.begin(), offers.end(), [&](const ClassOffer& o) { return toUpperText(o.clsid) == key; });
     return it == offers.end() ? nullptr : &*it;
@@ -70,9 +70,10 @@ Session::~Session() { releaseAll(); }
 
 void Session::run() noexcept {
     try {
+        const auto rest = callTimeout();
         for (;;) {
-            const Json message = fromFrame(reader_.next(fd_.get(), Deadline::never(), callTimeout()));
-            if (auto reply = answer(parseRequest(message))) sendAll(fd_.get(), reply->bytes(), Deadline::never());
+            const auto payload = reader_.next(fd_.get(), Deadline::never(), rest);
+            if (answer(parseRequest(payload, *this, args_))) sendAll(fd_.get(), out_.bytes(), Deadline::never());
         }
     } catch (...) {
         // The client went, timed out on our answer, or broke the protocol: the connection ends here.
@@ -80,55 +81,68 @@ void Session::run() noexcept {
     releaseAll();
 }
 
-std::optional<OutFrame> Session::answer(const Request& request) {
+bool Session::answer(const Request& request) {
     switch (request.op) {
-        case Op::Hello: return hello();
-        case Op::Create: return create(request.clsid);
-        case Op::Call: return call(request);
-        case Op::Release: release(request.handle); return std::nullopt;
+        case Op::Hello: hello(); return true;
+        case Op::Create: create(request.clsid); return true;
+        case Op::Call: call(request); return true;
+        case Op::Release: release(request.handle); return false;
     }
-    return std::nullopt;
+    return false;
 }
 
-OutFrame Session::hello() {
-    AnswerWriter answer;
+void Session::hello() {
+    AnswerWriter answer(out_);
     answer.value(Variant(static_cast<int32_t>(::getpid())), *this);
-    return answer.finish({});
+    answer.finish({});
 }
 
-OutFrame Session::create(const std::string& clsid) {
+void Session::create(std::string_view clsid) {
     std::lock_guard lock(apartment_.mutex);
-    AnswerWriter answer;
+    AnswerWriter answer(out_);
     try {
         const ClassOffer* offer = findOffer(apartment_.offers, clsid);
         ObjectRef made = offer && offer->factory ? offer->factory() : nullptr;
-        if (!made) raise(errCantCreate, "ActiveX component can't create object: " + clsid);
+        if (!made) raise(errCantCreate, "ActiveX component can't create object: " + std::string(clsid));
         answer.value(Variant(std::move(made)), *this);
     } catch (...) {
         answer.error(currentError());
     }
-    return answer.finish(drops_->take());
+    answer.finish(drops_->take());
 }
 
-OutFrame Session::call(const Request& request) {
+void Session::call(const Request& request) {
     std::lock_guard lock(apartment_.mutex);
     auto found = exported_.find(request.handle);
     if (found == exported_.end()) malformed("unknown object");
     const ObjectRef target = found->second;
-    AnswerWriter answer;
-    {
-        Args args = decodeArgs(*request.args, *this);
-        const Args given = args;
-        try {
-            const Variant result = target->invoke(request.member, request.kind, args);
-            answer.value(result, *this);
-        } catch (...) {
-            answer.error(currentError());
-        }
-        answer.outputs(args, given, *this);
+    AnswerWriter answer(out_);
+    // Only a member that may write its arguments back needs them as they were, to tell what changed.
+    std::optional<Args> given;
+    if (writesArguments(*target, request)) given.emplace(args_);
+    try {
+        const Variant result = target->invoke(request.member, request.kind, args_);
+        answer.value(result, *this);
+    } catch (...) {
+        answer.error(currentError());
     }
+    if (given) answer.outputs(args_, *given, *this);
+    given.reset();
+    args_.clear();
     // After the arguments are gone, so client objects the call did not keep are reported at once.
-    return answer.finish(drops_->take());
+    answer.finish(drops_->take());
+}
+
+bool Session::writesArguments(const Object& target, const Request& request) {
+    LastMember& last = lastMember_;
+    if (last.handle != request.handle || last.kind != request.kind || last.name != request.member) {
+        last.handle = 0;  // names no object until the rest is in
+        last.writes = target.writesArguments(request.member, request.kind);
+        last.kind = request.kind;
+        last.name.assign(request.member);
+        last.handle = request.handle;
+    }
+    return last.writes;
 }
 
 void Session::release(uint64_t handle) {
@@ -138,6 +152,7 @@ void Session::release(uint64_t handle) {
 
 void Session::releaseAll() noexcept {
     std::lock_guard lock(apartment_.mutex);
+    args_.clear();  // what a broken request had decoded so far
     drops_->close();
     auto objects = std::move(exported_);
     exported_.clear();

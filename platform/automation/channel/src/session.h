@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -47,18 +48,30 @@ public:
     void run() noexcept;
 
 private:
-    std::optional<OutFrame> answer(const Request& request);
-    OutFrame hello();
-    OutFrame create(const std::string& clsid);
-    OutFrame call(const Request& request);
+    // Writes the answer into out_; false for a request without one.
+    bool answer(const Request& request);
+    void hello();
+    void create(std::string_view clsid);
+    void call(const Request& request);
     void release(uint64_t handle);
     void releaseAll() noexcept;
+    bool writesArguments(const Object& target, const Request& request);
 
     ObjectToken exportObject(const ObjectRef& object) override;
     ObjectRef importObject(const ObjectToken& token) override;
 
     UniqueFd fd_;
     FrameReader reader_;
+    OutFrame out_;
+    Args args_;  // of the call being served; emptied after it, its room kept
+    // The member called last and whether it writes its arguments back: a client mostly calls one
+    // member over and over, and a handle never names another object.
+    struct LastMember {
+        uint64_t handle = 0;
+        CallKind kind = CallKind::Method;
+        std::string name;
+        bool writes = true;
+    } lastMember_;
     Apartment& apartment_;
     std::unordered_map<uint64_t, ObjectRef> exported_;
     uint64_t nextHandle_ = 1;

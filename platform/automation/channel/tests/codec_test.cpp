@@ -1,10 +1,12 @@
 // The value codec and the messages on their own: every kind through CBOR, the writer against
-// nlohmann's, and the shapes the reader refuses.
+// nlohmann's, and the bytes and shapes the reader refuses.
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "codec.h"
 #include "protocol.h"
@@ -13,6 +15,7 @@ namespace {
 
 using namespace automation;
 using namespace automation::channel;
+using Json = nlohmann::json;
 
 // Objects become numbered handles of one table, as a connection's side would keep them.
 class TableMarshal final : public ObjectMarshal {
@@ -47,15 +50,55 @@ public:
     }
 };
 
-Json written(const Variant& value, ObjectMarshal& marshal) {
-    OutFrame frame;
-    CborWriter out(frame.buffer());
+std::vector<uint8_t> written(const Variant& value, ObjectMarshal& marshal) {
+    std::vector<uint8_t> bytes;
+    CborWriter out(bytes);
     writeVariant(out, value, marshal);
-    frame.seal();
-    return fromFrame(frame.bytes().subspan(kFrameHeader));
+    return bytes;
 }
 
-Json payloadOf(const OutFrame& frame) { return fromFrame(frame.bytes().subspan(kFrameHeader)); }
+std::span<const uint8_t> payloadOf(const OutFrame& frame) { return frame.bytes().subspan(kFrameHeader); }
+
+// A CBOR payload written by nlohmann, independent of the channel's writer.
+std::vector<uint8_t> cbor(const Json& document) { return Json::to_cbor(document); }
+
+Breakage refusal(const std::function<void()>& read) {
+    try {
+        read();
+    } catch (const ChannelBroken& e) {
+        return e.kind();
+    }
+    ADD_FAILURE() << "accepted";
+    return Breakage::Closed;
+}
+
+// A Variant Array nested `levels` deep around one Long: two CBOR levels per Variant level.
+std::vector<uint8_t> nestedArrays(std::size_t levels) {
+    std::vector<uint8_t> bytes;
+    CborWriter out(bytes);
+    for (std::size_t i = 0; i < levels; ++i) {
+        out.array(4);
+        out.natural(static_cast<uint64_t>(VarType::Array));
+        out.natural(static_cast<uint64_t>(VarType::Variant));
+        out.integer(0);
+        out.array(1);
+    }
+    out.integer(1);
+    return bytes;
+}
+
+// A Variant Array of `count` copies of one encoded element.
+std::vector<uint8_t> arrayOf(std::size_t count, const std::vector<uint8_t>& element) {
+    std::vector<uint8_t> bytes;
+    CborWriter out(bytes);
+    out.array(4);
+    out.natural(static_cast<uint64_t>(VarType::Array));
+    out.natural(static_cast<uint64_t>(VarType::Variant));
+    out.integer(0);
+    out.array(count);
+    for (std::size_t i = 0; i < count; ++i) bytes.insert(bytes.end(), element.begin(), element.end());
+    return bytes;
+}
 
 // Writes a document through CborWriter, for comparison with nlohmann's own bytes.
 void writeDocument(CborWriter& out, const Json& j) {
@@ -123,8 +166,8 @@ TEST(ChannelCodec, KeepsKindAndValue) {
 TEST(ChannelCodec, ObjectsTravelAsHandles) {
     TableMarshal marshal;
     ObjectRef object = std::make_shared<Plain>();
-    const Json encoded = written(Variant(object), marshal);
-    EXPECT_EQ(encoded, Json::array({9, 0, 1, "Object"}));
+    const auto encoded = written(Variant(object), marshal);
+    EXPECT_EQ(encoded, cbor(Json::array({9, 0, 1, "Object"})));
     EXPECT_EQ(decodeVariant(encoded, marshal).asObject().get(), object.get());
 }
 
@@ -153,53 +196,135 @@ TEST(ChannelCodec, RefusesWrongShapes) {
     };
     for (const Json& j : bad) {
         SCOPED_TRACE(j.dump());
-        try {
-            decodeVariant(j, marshal);
-            ADD_FAILURE() << "accepted";
-        } catch (const ChannelBroken& e) {
-            EXPECT_EQ(e.kind(), Breakage::Malformed);
-        }
+        EXPECT_EQ(refusal([&] { decodeVariant(cbor(j), marshal); }), Breakage::Malformed);
     }
 }
 
-TEST(ChannelCodec, RefusesDeepNestingBeforeParsingIt) {
-    std::vector<uint8_t> deep(200000, 0x81);  // arrays of one element, never closed by a value
-    try {
-        fromFrame(deep);
-        FAIL() << "accepted";
-    } catch (const ChannelBroken& e) {
-        EXPECT_EQ(e.kind(), Breakage::Malformed);
+// Bytes no writer of the channel produces, each refused before it is trusted.
+TEST(ChannelCodec, RefusesBadCbor) {
+    TableMarshal marshal;
+    const std::vector<std::pair<const char*, std::vector<uint8_t>>> bad = {
+        {"nothing", {}},
+        {"text cut short", {0x65, 'a', 'b'}},
+        {"integer head cut short", {0x1a, 0x00, 0x01}},
+        {"double cut short", {0xfb, 0x3f, 0xf0}},
+        {"array missing its last item", {0x83, 0x02, 0x01}},
+        {"byte string", {0x42, 0x01, 0x02}},
+        {"map", {0xa1, 0x01, 0x02}},
+        {"tag", {0xc1, 0x00}},
+        {"null", {0xf6}},
+        {"undefined", {0xf7}},
+        {"simple value", {0xf0}},
+        {"indefinite array", {0x9f, 0x00, 0xff}},
+        {"indefinite text", {0x7f, 0x61, 'a', 0xff}},
+        {"reserved length", {0x1c}},
+        {"array longer than the payload", {0x9a, 0xff, 0xff, 0xff, 0xff, 0x00}},
+        {"text longer than the payload", {0x7b, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 'a'}},
+        {"Currency below the 64-bit range", {0x82, 0x06, 0x3b, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}},
+        {"bytes after the value", {0x01, 0x01}},
+        {"an array's kind as text", {0x82, 0x62, '1', '2', 0x01}},
+        {"record names not an array", {0x84, 0x18, 0x24, 0x61, 'T', 0x61, 'a', 0x80}},
+    };
+    for (const auto& entry : bad) {
+        SCOPED_TRACE(entry.first);
+        EXPECT_EQ(refusal([&] { decodeVariant(entry.second, marshal); }), Breakage::Malformed);
     }
-    std::vector<uint8_t> fine(50, 0x81);
-    fine.push_back(0xf6);  // null
-    EXPECT_NO_THROW(fromFrame(fine));
 }
 
-TEST(ChannelCodec, RefusesTruncatedCbor) {
-    const OutFrame frame = helloFrame();
-    const auto payload = frame.bytes().subspan(kFrameHeader);
-    EXPECT_THROW(fromFrame(payload.first(payload.size() - 1)), ChannelBroken);
-    EXPECT_THROW(fromFrame(std::vector<uint8_t>{0xc1, 0x00}), ChannelBroken);  // a tag
+// Parts after those a value has are read over, as before: the kind and value are what counts.
+TEST(ChannelCodec, SkipsTrailingParts) {
+    TableMarshal marshal;
+    EXPECT_EQ(decodeVariant(cbor(Json::array({2, 5, Json::array({"x", 1.5, true})})), marshal), Variant(int16_t{5}));
+    EXPECT_EQ(decodeVariant(std::vector<uint8_t>{0x81, 0x00}, marshal), Variant());
+}
+
+TEST(ChannelCodec, RefusesNestingBeyondTheDepthBeforeReadingIt) {
+    TableMarshal marshal;
+    const std::size_t deepest = kMaxDepth / 2;  // Variant levels
+    EXPECT_NO_THROW(decodeVariant(nestedArrays(deepest), marshal));
+    EXPECT_EQ(refusal([&] { decodeVariant(nestedArrays(deepest + 1), marshal); }), Breakage::Malformed);
+    // Arrays of one element, never closed by a value: far beyond what a stack could recurse into.
+    const std::vector<uint8_t> hostile(200000, 0x81);
+    EXPECT_EQ(refusal([&] { decodeVariant(hostile, marshal); }), Breakage::Malformed);
+}
+
+// Each value costs one and each array four, within twice the payload's bytes and a fixed ceiling.
+TEST(ChannelCodec, BoundsWhatOneFrameMayCost) {
+    TableMarshal marshal;
+    const std::vector<uint8_t> empty{0x81, 0x00};  // [Empty]: two bytes costing five
+    EXPECT_NO_THROW(decodeVariant(arrayOf(300, empty), marshal));
+    EXPECT_EQ(refusal([&] { decodeVariant(arrayOf(3000, empty), marshal); }), Breakage::Malformed);
+    const std::vector<uint8_t> one{0x01};  // one byte costing one: only the ceiling holds it
+    EXPECT_NO_THROW(decodeVariant(arrayOf(kMaxFrameCost - 16, one), marshal));
+    EXPECT_EQ(refusal([&] { decodeVariant(arrayOf(kMaxFrameCost + 1, one), marshal); }), Breakage::Malformed);
+}
+
+TEST(ChannelCodec, RefusesTruncatedMessages) {
+    TableMarshal marshal;
+    Args args;
+    const OutFrame call = callFrame(5, "Medir", CallKind::Let, {Variant("texto"), Variant(2.5)}, marshal);
+    const auto payload = payloadOf(call);
+    for (std::size_t size = 0; size < payload.size(); ++size) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(refusal([&] { parseRequest(payload.first(size), marshal, args); }), Breakage::Malformed);
+    }
+    AnswerWriter answer;
+    answer.value(Variant("valor"), marshal);
+    const auto received = payloadOf(answer.finish({4}));
+    for (std::size_t size = 0; size < received.size(); ++size) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(refusal([&] { parseAnswer(received.first(size), marshal); }), Breakage::Malformed);
+    }
 }
 
 TEST(ChannelProtocol, ParsesRequests) {
     TableMarshal marshal;
-    const Json call = payloadOf(callFrame(5, "Medir", CallKind::Let, {Variant(int32_t{1})}, marshal));
-    const Request r = parseRequest(call);
+    const OutFrame call = callFrame(5, "Medir", CallKind::Let, {Variant(int32_t{1})}, marshal);
+    Args args{Variant("left over")};
+    const Request r = parseRequest(payloadOf(call), marshal, args);
     EXPECT_EQ(r.op, Op::Call);
     EXPECT_EQ(r.handle, 5u);
     EXPECT_EQ(r.member, "Medir");
     EXPECT_EQ(r.kind, CallKind::Let);
-    ASSERT_TRUE(r.args);
-    EXPECT_EQ(decodeArgs(*r.args, marshal), Args{Variant(int32_t{1})});
-    EXPECT_EQ(parseRequest(payloadOf(createFrame("{X}"))).clsid, "{X}");
-    EXPECT_EQ(parseRequest(payloadOf(releaseFrame(9))).handle, 9u);
-    EXPECT_EQ(parseRequest(payloadOf(helloFrame())).op, Op::Hello);
-    EXPECT_THROW(parseRequest(Json::array({"release"})), ChannelBroken);
-    EXPECT_THROW(parseRequest(Json::array({"release", -1})), ChannelBroken);
-    EXPECT_THROW(parseRequest(Json::array({"release", 1, 2})), ChannelBroken);
-    EXPECT_THROW(parseRequest(Json::array({"launch"})), ChannelBroken);
-    EXPECT_THROW(parseRequest(Json{{"op", "hello"}}), ChannelBroken);
+    EXPECT_EQ(args, Args{Variant(int32_t{1})});
+    EXPECT_EQ(parseRequest(payloadOf(createFrame("{X}")), marshal, args).clsid, "{X}");
+    EXPECT_EQ(parseRequest(payloadOf(releaseFrame(9)), marshal, args).handle, 9u);
+    EXPECT_EQ(parseRequest(payloadOf(helloFrame()), marshal, args).op, Op::Hello);
+    const std::vector<Json> bad = {
+        Json::array({"release"}),
+        Json::array({"release", -1}),
+        Json::array({"release", 0}),
+        Json::array({"release", 1, 2}),
+        Json::array({"launch"}),
+        Json::array(),
+        Json{{"op", "hello"}},
+        Json::array({"create", 12}),
+        Json::array({"call", 1, "Echo", 4, Json::array()}),
+        Json::array({"call", 1, "Echo", 0, "not arguments"}),
+    };
+    for (const Json& j : bad) {
+        SCOPED_TRACE(j.dump());
+        EXPECT_EQ(refusal([&] { parseRequest(cbor(j), marshal, args); }), Breakage::Malformed);
+    }
+}
+
+// A connection writes every message into its one frame: what came before never shows through.
+TEST(ChannelProtocol, AReusedFrameHoldsOnlyTheLastMessage) {
+    TableMarshal marshal;
+    OutFrame frame;
+    callFrame(frame, 3, "Grande", CallKind::Method, {Variant(std::string(200000, 'x'))}, marshal);
+    EXPECT_GT(frame.buffer().capacity(), kKeptRoom);
+    callFrame(frame, 4, "Medir", CallKind::Get, {Variant(int32_t{2})}, marshal);
+    EXPECT_LE(frame.buffer().capacity(), kKeptRoom);  // a large message's room given back
+    EXPECT_EQ(frame.bytes().size(), callFrame(4, "Medir", CallKind::Get, {Variant(int32_t{2})}, marshal).bytes().size());
+    Args args;
+    const Request r = parseRequest(payloadOf(frame), marshal, args);
+    EXPECT_EQ(r.handle, 4u);
+    EXPECT_EQ(args, Args{Variant(int32_t{2})});
+    AnswerWriter answer(frame);
+    answer.value(Variant("ok"), marshal);
+    const Answer a = parseAnswer(payloadOf(answer.finish({})), marshal);
+    EXPECT_EQ(a.value, Variant("ok"));
 }
 
 TEST(ChannelProtocol, AnswersCarryOutputsAndDrops) {
@@ -207,16 +332,27 @@ TEST(ChannelProtocol, AnswersCarryOutputsAndDrops) {
     AnswerWriter answer;
     answer.value(Variant(int32_t{5}), marshal);
     answer.outputs({Variant(int32_t{1}), Variant("novo")}, {Variant(int32_t{1}), Variant("velho")}, marshal);
-    const Json received = payloadOf(answer.finish({7, 8}));
-    const Answer a = parseAnswer(received);
-    ASSERT_TRUE(a.value);
-    EXPECT_EQ(*a.value, 5);
+    const Answer a = parseAnswer(payloadOf(answer.finish({7, 8})), marshal);
+    EXPECT_FALSE(a.error);
+    EXPECT_EQ(a.value, Variant(int32_t{5}));
     ASSERT_EQ(a.outs.size(), 1u);
     EXPECT_EQ(a.outs[0].first, 1u);
-    EXPECT_EQ(*a.outs[0].second, "novo");
+    EXPECT_EQ(a.outs[0].second, Variant("novo"));
     EXPECT_EQ(a.drops, (std::vector<uint64_t>{7, 8}));
-    EXPECT_THROW(parseAnswer(Json::array({2, 0})), ChannelBroken);
-    EXPECT_THROW(parseAnswer(Json::array({0})), ChannelBroken);
+    const std::vector<Json> bad = {
+        Json::array({2, 0}),
+        Json::array({0}),
+        Json::array({0, 1, 2, 3, 4}),
+        Json::array({-1, 0}),
+        Json::array({0, 1, Json::array({Json::array({0})})}),
+        Json::array({0, 1, Json::array({Json::array({"0", 1})})}),
+        Json::array({0, 1, Json::array(), Json::array({0})}),
+        Json::array({0, 1, Json::array(), Json::array({"1"})}),
+    };
+    for (const Json& j : bad) {
+        SCOPED_TRACE(j.dump());
+        EXPECT_EQ(refusal([&] { parseAnswer(cbor(j), marshal); }), Breakage::Malformed);
+    }
 }
 
 TEST(ChannelProtocol, AnErrorReplacesTheValueAndKeepsTheDrops) {
@@ -224,9 +360,8 @@ TEST(ChannelProtocol, AnErrorReplacesTheValueAndKeepsTheDrops) {
     AnswerWriter answer;
     answer.value(Variant("partial"), marshal);
     answer.error(ComError(13, "Type mismatch", "X"));
-    const Json received = payloadOf(answer.finish({3}));
-    const Answer a = parseAnswer(received);
-    EXPECT_FALSE(a.value);
+    const Answer a = parseAnswer(payloadOf(answer.finish({3})), marshal);
+    EXPECT_EQ(a.value, Variant());
     ASSERT_TRUE(a.error);
     EXPECT_EQ(a.error->number(), 13);
     EXPECT_EQ(a.error->description(), "Type mismatch");
@@ -241,19 +376,24 @@ TEST(ChannelProtocol, AValueThatCannotCrossBecomesItsError) {
     AnswerWriter answer;
     answer.value(Variant(withObject), refusing);
     answer.outputs({Variant(ObjectRef(std::make_shared<Plain>()))}, {Variant()}, refusing);
-    const Json received = payloadOf(answer.finish({}));
-    const Answer a = parseAnswer(received);
+    const Answer a = parseAnswer(payloadOf(answer.finish({})), refusing);
     ASSERT_TRUE(a.error);
     EXPECT_EQ(a.error->number(), errAutomation);
     EXPECT_EQ(a.error->description(), "not this object");
 }
 
 TEST(ChannelProtocol, ErrorsKeepTheirThreeParts) {
-    EXPECT_THROW(errorFrom(Json::array({1, "only two"})), ChannelBroken);
-    EXPECT_THROW(errorFrom(Json::array({5000000000LL, "a", "b"})), ChannelBroken);
-    const ComError e = errorFrom(Json::array({-2147467259, "Falha", "Origem"}));
-    EXPECT_EQ(e.number(), -2147467259);
-    EXPECT_EQ(e.source(), "Origem");
+    TableMarshal marshal;
+    for (const Json& error : {Json::array({1, "only two"}), Json::array({5000000000LL, "a", "b"}),
+                              Json::array({1.5, "a", "b"}), Json::array({1, "a", 2})}) {
+        SCOPED_TRACE(error.dump());
+        EXPECT_EQ(refusal([&] { parseAnswer(cbor(Json::array({1, error})), marshal); }), Breakage::Malformed);
+    }
+    const Answer a = parseAnswer(cbor(Json::array({1, Json::array({-2147467259, "Falha", "Origem"})})), marshal);
+    ASSERT_TRUE(a.error);
+    EXPECT_EQ(a.error->number(), -2147467259);
+    EXPECT_EQ(a.error->description(), "Falha");
+    EXPECT_EQ(a.error->source(), "Origem");
 }
 
 }  // namespace

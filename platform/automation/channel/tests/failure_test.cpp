@@ -156,11 +156,11 @@ TEST_F(ChannelTest, AClassTheProgramDoesNotOfferCannotBeCreated) {
 
 // Bytes a broken or hostile client might send.
 std::vector<std::vector<uint8_t>> badFrames() {
-    auto frameOf = [](const channel::Json& j) { return channeltest::documentFrame(j); };
+    auto frameOf = [](const nlohmann::json& j) { return channeltest::documentFrame(j); };
     // 4 million nested one-element arrays: far beyond what a thread's stack can recurse into.
     std::vector<uint8_t> deep{0x00, 0x3d, 0x09, 0x00};
     deep.insert(deep.end(), 4000000, 0x81);
-    using channel::Json;
+    using Json = nlohmann::json;
     auto echoCall = [](Json args) { return Json::array({"call", 1, "Echo", 0, std::move(args)}); };
     return {
         {0xff, 0xff, 0xff, 0xff},

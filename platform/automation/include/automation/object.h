@@ -68,6 +68,9 @@ public:
     // Member "" is the default member. An unknown member raises 438.
     virtual Variant invoke(std::string_view member, CallKind kind, Args& args) = 0;
     virtual std::string typeName() const { return "Object"; }
+    // Whether a call of the member may write its arguments back (by-reference parameters). Where
+    // it cannot, a caller in another process neither copies nor compares them; unknown means it may.
+    virtual bool writesArguments(std::string_view /*member*/, CallKind /*kind*/) const { return true; }
     EventSource& events() { return events_; }
 
 private:
@@ -109,6 +112,14 @@ using Plain = std::remove_cvref_t<P>;
 
 template <class P>
 inline constexpr bool isByRef = std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>;
+
+// Whether a member function takes a parameter by reference; any other callable is raw and may write.
+template <class F>
+inline constexpr bool hasByRef = true;
+template <class R, class C, class... P>
+inline constexpr bool hasByRef<R (C::*)(P...)> = (isByRef<P> || ...);
+template <class R, class C, class... P>
+inline constexpr bool hasByRef<R (C::*)(P...) const> = (isByRef<P> || ...);
 
 template <class U>
 U fromVariant(const Variant& v) {
@@ -176,18 +187,15 @@ public:
     using Thunk = std::function<Variant(T&, Args&)>;
 
     // A raw member sees the arguments as they come (for by-ref Variants, optional trails, paramarrays).
-    MemberTable& raw(std::string name, CallKind kind, Thunk thunk) {
-        slot(name, kind) = std::move(thunk);
-        return *this;
-    }
+    MemberTable& raw(std::string name, CallKind kind, Thunk thunk) { return put(name, kind, std::move(thunk), true); }
     template <class F>
-    MemberTable& method(std::string name, F f) { return raw(name, CallKind::Method, bind(name, f)); }
+    MemberTable& method(std::string name, F f) { return put(name, CallKind::Method, bind(name, f), detail::hasByRef<F>); }
     template <class F>
-    MemberTable& get(std::string name, F f) { return raw(name, CallKind::Get, bind(name, f)); }
+    MemberTable& get(std::string name, F f) { return put(name, CallKind::Get, bind(name, f), detail::hasByRef<F>); }
     template <class F>
-    MemberTable& let(std::string name, F f) { return raw(name, CallKind::Let, bind(name, f)); }
+    MemberTable& let(std::string name, F f) { return put(name, CallKind::Let, bind(name, f), detail::hasByRef<F>); }
     template <class F>
-    MemberTable& set(std::string name, F f) { return raw(name, CallKind::Set, bind(name, f)); }
+    MemberTable& set(std::string name, F f) { return put(name, CallKind::Set, bind(name, f), detail::hasByRef<F>); }
     template <class G, class L>
     MemberTable& property(std::string name, G g, L l) {
         get(name, g);
@@ -196,12 +204,15 @@ public:
     // A field exposed as a read-write property.
     template <class V>
     MemberTable& field(std::string name, V T::*member) {
-        raw(name, CallKind::Get, [member](T& self, Args&) { return Variant(self.*member); });
-        return raw(name, CallKind::Let, [member, name](T& self, Args& args) {
-            if (args.empty()) raiseWrongArguments(name);
-            self.*member = detail::fromVariant<V>(args.back());
-            return Variant();
-        });
+        put(name, CallKind::Get, [member](T& self, Args&) { return Variant(self.*member); }, false);
+        return put(
+            name, CallKind::Let,
+            [member, name](T& self, Args& args) {
+                if (args.empty()) raiseWrongArguments(name);
+                self.*member = detail::fromVariant<V>(args.back());
+                return Variant();
+            },
+            false);
     }
     MemberTable& defaultMember(std::string name) {
         default_ = std::move(name);
@@ -209,20 +220,27 @@ public:
     }
 
     Variant invoke(T& self, std::string_view member, CallKind kind, Args& args) const {
-        if (member.empty() && !default_.empty()) member = default_;
-        auto it = entries_.find(member);
-        if (it == entries_.end()) raiseMemberNotFound(self.typeName(), member);
-        const Thunk* thunk = it->second.find(kind);
-        if (!thunk) raiseMemberNotFound(self.typeName(), member);
-        return (*thunk)(self, args);
+        const Slot* slot = find(member, kind);
+        if (!slot) raiseMemberNotFound(self.typeName(), member.empty() && !default_.empty() ? default_ : member);
+        return slot->thunk(self, args);
+    }
+
+    bool writesArguments(std::string_view member, CallKind kind) const {
+        const Slot* slot = find(member, kind);
+        return !slot || slot->writesBack;
     }
 
     bool has(std::string_view member) const { return entries_.find(member) != entries_.end(); }
 
 private:
+    struct Slot {
+        Thunk thunk;
+        bool writesBack = true;  // the thunk may change its arguments
+        explicit operator bool() const { return static_cast<bool>(thunk); }
+    };
     struct Entry {
-        Thunk method, get, let, set;
-        const Thunk* find(CallKind kind) const {
+        Slot method, get, let, set;
+        const Slot* find(CallKind kind) const {
             // A property read may be written as a call without arguments and the reverse, as VB allows.
             switch (kind) {
                 case CallKind::Method: return method ? &method : (get ? &get : nullptr);
@@ -234,7 +252,18 @@ private:
         }
     };
 
-    Thunk& slot(const std::string& name, CallKind kind) {
+    const Slot* find(std::string_view member, CallKind kind) const {
+        if (member.empty() && !default_.empty()) member = default_;
+        auto it = entries_.find(member);
+        return it == entries_.end() ? nullptr : it->second.find(kind);
+    }
+
+    MemberTable& put(const std::string& name, CallKind kind, Thunk thunk, bool writesBack) {
+        slot(name, kind) = Slot{std::move(thunk), writesBack};
+        return *this;
+    }
+
+    Slot& slot(const std::string& name, CallKind kind) {
         Entry& e = entries_[name];
         switch (kind) {
             case CallKind::Method: return e.method;
@@ -277,6 +306,9 @@ class Dispatchable : public Object {
 public:
     Variant invoke(std::string_view member, CallKind kind, Args& args) override {
         return T::members().invoke(static_cast<T&>(*this), member, kind, args);
+    }
+    bool writesArguments(std::string_view member, CallKind kind) const override {
+        return T::members().writesArguments(member, kind);
     }
 };
 
