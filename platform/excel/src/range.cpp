@@ -74,8 +74,11 @@ void Range::setValue(const Variant& value) {
     Cell& cell = sheet_->cell(area_.first);
     // A date written where no format is set shows as a date, not as its serial number.
     if (const auto* date = std::get_if<automation::Date>(&stored);
-        date && isGeneralFormat(cell.style.numberFormat))
-        cell.style.numberFormat = defaultDateFormat(*date);
+        date && isGeneralFormat(sheet_->style(cell.style).numberFormat)) {
+        Style dated = sheet_->style(cell.style);
+        dated.numberFormat = defaultDateFormat(*date);
+        cell.style = sheet_->intern(dated);
+    }
     cell.value = std::move(stored);
 }
 
