@@ -25,10 +25,12 @@ struct EventSource::State {
     uint64_t next = 1;
 };
 
-EventSource::EventSource() : state_(std::make_shared<State>()) {}
+// Most objects never have a handler: the state comes with the first connection.
+EventSource::EventSource() = default;
 EventSource::~EventSource() = default;
 
 Connection EventSource::connect(Handler handler) {
+    if (!state_) state_ = std::make_shared<State>();
     const uint64_t id = state_->next++;
     state_->slots.push_back({id, std::make_shared<Handler>(std::move(handler))});
     std::weak_ptr<State> weak = state_;
@@ -39,12 +41,13 @@ Connection EventSource::connect(Handler handler) {
 }
 
 void EventSource::raise(std::string_view event, Args& args) {
+    if (!state_) return;
     // A copy, so a handler may disconnect itself (or another) while the event is raised.
     auto slots = state_->slots;
     for (const auto& slot : slots) (*slot.handler)(event, args);
 }
 
-bool EventSource::hasHandlers() const { return !state_->slots.empty(); }
+bool EventSource::hasHandlers() const { return state_ && !state_->slots.empty(); }
 
 namespace {
 
