@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "cell_text.h"
-#include "text_width.h"
+#include "excel/text_width.h"
 
 namespace excel {
 
