@@ -1,6 +1,9 @@
 #include "model.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <utility>
 
 #include "cell_text.h"
 #include "excel/text_width.h"
@@ -11,6 +14,21 @@ StyleId StyleTable::intern(const Style& style) {
     const auto [it, added] = ids_.try_emplace(style, static_cast<StyleId>(styles_.size()));
     if (added) styles_.push_back(style);
     return it->second;
+}
+
+StyleId StyleTable::withNumberFormat(StyleId id, const std::string& format) {
+    if (styles_[id].numberFormat == format) return id;
+    for (const Change& c : changes_)
+        if (c.from == id && c.format == format) return c.to;
+    Style changed = styles_[id];
+    changed.numberFormat = format;
+    const StyleId to = intern(changed);
+    Change made{id, format, to};
+    if (changes_.size() < rememberedChanges)
+        changes_.push_back(std::move(made));
+    else
+        changes_[nextChange_++ % rememberedChanges] = std::move(made);
+    return to;
 }
 
 Cell& ColumnCells::at(int row, StyleId fresh) {
@@ -50,6 +68,13 @@ const Style& Sheet::styleAt(CellRef ref) const {
 }
 
 void Sheet::restyle(const Area& area, const std::function<void(Style&)>& change) {
+    if (area.singleCell()) {
+        Cell& c = cell(area.first);
+        Style s = styles_[c.style];
+        change(s);
+        c.style = styles_.intern(s);
+        return;
+    }
     // Each style the area holds changes once, however many cells share it.
     std::vector<std::optional<StyleId>> changed;
     const auto restyled = [&](StyleId id) {
@@ -78,15 +103,21 @@ void Sheet::restyle(const Area& area, const std::function<void(Style&)>& change)
 }
 
 void Sheet::autoFit(int firstCol, int lastCol) {
+    // A number's shown text is formatted once per value and style, however many cells repeat it.
+    std::map<std::pair<StyleId, std::uint64_t>, double> numberWidths;
+    const auto measured = [&](const Cell& c) {
+        const Style& style = styles_[c.style];
+        // A text shows as itself: measured where it lies.
+        if (const auto* text = std::get_if<std::string>(&c.value)) return textWidth(*text, style.bold);
+        const auto* number = std::get_if<double>(&c.value);
+        if (!number) return textWidth(displayText(c.value, style.numberFormat), style.bold);
+        const auto [it, added] = numberWidths.try_emplace({c.style, std::bit_cast<std::uint64_t>(*number)}, 0.0);
+        if (added) it->second = textWidth(displayText(c.value, style.numberFormat), style.bold);
+        return it->second;
+    };
     for (auto it = columns_.lower_bound(firstCol); it != columns_.end() && it->first <= lastCol; ++it) {
         double widest = 0;
-        it->second.cells.forEach([&](int, const Cell& c) {
-            const Style& style = styles_[c.style];
-            // A text shows as itself: measured where it lies.
-            const auto* text = std::get_if<std::string>(&c.value);
-            widest = std::max(widest, text ? textWidth(*text, style.bold)
-                                           : textWidth(displayText(c.value, style.numberFormat), style.bold));
-        });
+        it->second.cells.forEach([&](int, const Cell& c) { widest = std::max(widest, measured(c)); });
         if (widest > 0) it->second.width = std::min(widest, maxColumnWidth);
     }
 }

@@ -42,12 +42,24 @@ public:
     static constexpr StyleId plain = 0;
     StyleTable() { intern(Style{}); }
     StyleId intern(const Style& style);
+    // The style with another number format; the last few such changes are remembered, as cells
+    // written one by one mostly take one of a few formats.
+    StyleId withNumberFormat(StyleId id, const std::string& format);
     const Style& operator[](StyleId id) const { return styles_[id]; }
     std::size_t size() const { return styles_.size(); }
 
 private:
+    struct Change {
+        StyleId from;
+        std::string format;
+        StyleId to;
+    };
+    static constexpr std::size_t rememberedChanges = 8;
+
     std::vector<Style> styles_;
     std::map<Style, StyleId> ids_;
+    std::vector<Change> changes_;
+    std::size_t nextChange_ = 0;
 };
 
 struct Cell {
@@ -138,6 +150,7 @@ public:
     const Style& styleAt(CellRef ref) const;
     const Style& style(StyleId id) const { return styles_[id]; }
     StyleId intern(const Style& style) { return styles_.intern(style); }
+    StyleId withNumberFormat(StyleId id, const std::string& format) { return styles_.withNumberFormat(id, format); }
     const StyleTable& styles() const { return styles_; }
     void restyle(const Area& area, const std::function<void(Style&)>& change);
     // Widths from the widest displayed text of each column; a column with no text keeps its width.

@@ -16,6 +16,11 @@ using automation::CallKind;
 using automation::ObjectRef;
 using automation::Variant;
 
+// The calls a sheet's export makes for every cell, answered before the member table is searched;
+// any other form of them (other arguments, another kind of call) goes to the table as before.
+inline bool isMember(std::string_view member, std::string_view name) { return automation::NameEqual{}(member, name); }
+inline bool oneArgument(const Args& args) { return args.size() == 1 && !args.front().isMissing(); }
+
 // An object of a book answers only while the book is open.
 template <class T>
 class BookObject : public automation::Dispatchable<T> {
@@ -81,6 +86,7 @@ public:
         : BookObject(std::move(book)), sheet_(std::move(sheet)) {}
     static const automation::MemberTable<Worksheet>& members();
     std::string typeName() const override { return "Worksheet"; }
+    Variant invoke(std::string_view member, CallKind kind, Args& args) override;
 
     ObjectRef cells(const Variant& row, const Variant& col);
     ObjectRef columns(const Variant& col);
@@ -96,6 +102,7 @@ public:
         : BookObject(std::move(book)), sheet_(std::move(sheet)), area_(area) {}
     static const automation::MemberTable<Range>& members();
     std::string typeName() const override { return "Range"; }
+    Variant invoke(std::string_view member, CallKind kind, Args& args) override;
 
     Variant value();
     void setValue(const Variant& value);

@@ -49,7 +49,13 @@ CellValue cellValueOf(const Variant& v) {
 const automation::MemberTable<Range>& Range::members() {
     static const automation::MemberTable<Range> table = [] {
         automation::MemberTable<Range> t;
-        t.property("Value", &Range::value, &Range::setValue);
+        t.get("Value", &Range::value);
+        // The value is read where the caller left it: a text is copied once, into the cell.
+        t.raw("Value", CallKind::Let, [](Range& self, Args& args) {
+            if (args.size() > 1) automation::raiseWrongArguments("Value");
+            self.setValue(args.empty() ? Variant::missing() : args.front());
+            return Variant();
+        });
         t.defaultMember("Value");
         t.property("NumberFormat", &Range::numberFormat, &Range::setNumberFormat);
         t.property("HorizontalAlignment", &Range::horizontalAlignment, &Range::setHorizontalAlignment);
@@ -60,6 +66,21 @@ const automation::MemberTable<Range>& Range::members() {
         return t;
     }();
     return table;
+}
+
+Variant Range::invoke(std::string_view member, CallKind kind, Args& args) {
+    if (kind == CallKind::Let && oneArgument(args)) {
+        if (!book_->open) disconnected();
+        if (isMember(member, "Value")) {
+            setValue(args.front());
+            return {};
+        }
+        if (isMember(member, "NumberFormat")) {
+            setNumberFormat(automation::CStr(args.front()));
+            return {};
+        }
+    }
+    return BookObject::invoke(member, kind, args);
 }
 
 Variant Range::value() {
@@ -86,6 +107,11 @@ std::string Range::numberFormat() { return sheet_->styleAt(area_.first).numberFo
 
 void Range::setNumberFormat(const std::string& format) {
     const std::string code = format.empty() ? "General" : format;
+    if (area_.singleCell()) {
+        Cell& cell = sheet_->cell(area_.first);
+        cell.style = sheet_->withNumberFormat(cell.style, code);
+        return;
+    }
     sheet_->restyle(area_, [&](Style& s) { s.numberFormat = code; });
 }
 

@@ -81,6 +81,14 @@ const automation::MemberTable<Worksheet>& Worksheet::members() {
     return table;
 }
 
+Variant Worksheet::invoke(std::string_view member, CallKind kind, Args& args) {
+    if (kind == CallKind::Get && args.size() == 2 && isMember(member, "Cells")) {
+        if (!book_->open) disconnected();
+        return cells(args[0], args[1]);
+    }
+    return BookObject::invoke(member, kind, args);
+}
+
 // Without arguments: every cell of the sheet.
 ObjectRef Worksheet::cells(const Variant& row, const Variant& col) {
     if (row.isMissing() && col.isMissing())
