@@ -51,8 +51,13 @@ const Cell* ColumnCells::find(int row) const {
     return inBlock(b, (row - 1) % blockRows);
 }
 
+Column& Sheet::columnAt(int col) {
+    if (lastColumn_.first != col || !lastColumn_.second) lastColumn_ = {col, &columns_[col]};
+    return *lastColumn_.second;
+}
+
 Cell& Sheet::cell(CellRef ref) {
-    Column& col = columns_[ref.col];
+    Column& col = columnAt(ref.col);
     return col.cells.at(ref.row, col.style);
 }
 

@@ -138,6 +138,8 @@ struct Area {
 class Sheet {
 public:
     explicit Sheet(std::string name) : name_(std::move(name)) {}
+    Sheet(const Sheet&) = delete;  // it keeps a pointer into its own columns
+    Sheet& operator=(const Sheet&) = delete;
 
     const std::string& name() const { return name_; }
     // A cell that does not exist yet takes its column's style, as a formatted column lends it.
@@ -164,7 +166,11 @@ public:
 private:
     std::string name_;
     StyleTable styles_;
+    // Columns are mostly written one after another: the last one is found again without a search.
+    Column& columnAt(int col);
+
     std::map<int, Column> columns_;
+    std::pair<int, Column*> lastColumn_{0, nullptr};
     Area selection_ = Area::cell({1, 1});
 };
 

@@ -76,7 +76,8 @@ Variant Range::invoke(std::string_view member, CallKind kind, Args& args) {
             return {};
         }
         if (isMember(member, "NumberFormat")) {
-            setNumberFormat(automation::CStr(args.front()));
+            const Variant& format = args.front();
+            setNumberFormat(format.isString() ? format.asString() : automation::CStr(format));
             return {};
         }
     }
@@ -106,7 +107,8 @@ void Range::setValue(const Variant& value) {
 std::string Range::numberFormat() { return sheet_->styleAt(area_.first).numberFormat; }
 
 void Range::setNumberFormat(const std::string& format) {
-    const std::string code = format.empty() ? "General" : format;
+    static const std::string general = "General";
+    const std::string& code = format.empty() ? general : format;
     if (area_.singleCell()) {
         Cell& cell = sheet_->cell(area_.first);
         cell.style = sheet_->withNumberFormat(cell.style, code);
