@@ -1,10 +1,12 @@
 // The map's export to a workbook:
 //  - BM_MapExport: the export of the map of a company of 1,000,000 lines (about 100,000 rows), from
 //    the query through the export grid to the saved .xlsx, against a raw pipeline in the same run
-//    (sqlite3 reading the same rows and each line's article family, libxlsxwriter writing the same
-//    cells and formats); goal: at most 1.5 times the raw pipeline;
+//    (sqlite3 reading the same rows and each article's family once, libxlsxwriter writing the same
+//    cells); goal: at most 1.5 times the raw pipeline;
 //  - BM_GridExport: the grid exporter alone on a 10,000 × 15 grid against raw libxlsxwriter writing
-//    the same cells; goal: at least 0.8 of its speed.
+//    the same values of the same grid; goal: at least 0.8 of its speed.
+// Both raw sides write the very workbook the export saves (formats, shared strings, fitted widths,
+// selection): same_file is 1 when the two files' sheet, styles and shared strings are identical.
 // The company is generated once into a temporary folder, or taken from --company=PELTA.FILE.
 #include <QApplication>
 #include <ado/connection.h>
