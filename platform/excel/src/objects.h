@@ -98,8 +98,8 @@ private:
 
 class Range : public BookObject<Range> {
 public:
-    Range(std::shared_ptr<Book> book, std::shared_ptr<Sheet> sheet, Area area)
-        : BookObject(std::move(book)), sheet_(std::move(sheet)), area_(area) {}
+    // A sheet lives as long as its book, which the object keeps.
+    Range(std::shared_ptr<Book> book, Sheet& sheet, Area area) : BookObject(std::move(book)), sheet_(&sheet), area_(area) {}
     static const automation::MemberTable<Range>& members();
     std::string typeName() const override { return "Range"; }
     Variant invoke(std::string_view member, CallKind kind, Args& args) override;
@@ -116,14 +116,13 @@ public:
     void select();
 
 private:
-    std::shared_ptr<Sheet> sheet_;
+    Sheet* sheet_;
     Area area_;
 };
 
 class Font : public BookObject<Font> {
 public:
-    Font(std::shared_ptr<Book> book, std::shared_ptr<Sheet> sheet, Area area)
-        : BookObject(std::move(book)), sheet_(std::move(sheet)), area_(area) {}
+    Font(std::shared_ptr<Book> book, Sheet& sheet, Area area) : BookObject(std::move(book)), sheet_(&sheet), area_(area) {}
     static const automation::MemberTable<Font>& members();
     std::string typeName() const override { return "Font"; }
 
@@ -131,7 +130,7 @@ public:
     void setBold(bool bold);
 
 private:
-    std::shared_ptr<Sheet> sheet_;
+    Sheet* sheet_;
     Area area_;
 };
 

@@ -133,10 +133,10 @@ void Range::setHorizontalAlignment(int32_t code) {
     fail("Unable to set the HorizontalAlignment property: " + std::to_string(code) + " is not supported");
 }
 
-ObjectRef Range::font() { return std::make_shared<Font>(book_, sheet_, area_); }
+ObjectRef Range::font() { return std::make_shared<Font>(book_, *sheet_, area_); }
 
 ObjectRef Range::entireColumn() {
-    return std::make_shared<Range>(book_, sheet_, Area::columns(area_.first.col, area_.last.col));
+    return std::make_shared<Range>(book_, *sheet_, Area::columns(area_.first.col, area_.last.col));
 }
 
 void Range::autoFit() {

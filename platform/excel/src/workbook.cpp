@@ -92,23 +92,23 @@ Variant Worksheet::invoke(std::string_view member, CallKind kind, Args& args) {
 // Without arguments: every cell of the sheet.
 ObjectRef Worksheet::cells(const Variant& row, const Variant& col) {
     if (row.isMissing() && col.isMissing())
-        return std::make_shared<Range>(book_, sheet_, Area::columns(1, maxColumns));
+        return std::make_shared<Range>(book_, *sheet_, Area::columns(1, maxColumns));
     const CellRef ref{rowArgument(row), columnArgument(col)};
-    return std::make_shared<Range>(book_, sheet_, Area::cell(ref));
+    return std::make_shared<Range>(book_, *sheet_, Area::cell(ref));
 }
 
 // Without an argument: every column.
 ObjectRef Worksheet::columns(const Variant& col) {
-    if (col.isMissing()) return std::make_shared<Range>(book_, sheet_, Area::columns(1, maxColumns));
+    if (col.isMissing()) return std::make_shared<Range>(book_, *sheet_, Area::columns(1, maxColumns));
     const int c = columnArgument(col);
-    return std::make_shared<Range>(book_, sheet_, Area::columns(c, c));
+    return std::make_shared<Range>(book_, *sheet_, Area::columns(c, c));
 }
 
 ObjectRef Worksheet::range(const Variant& address) {
     const std::string text = automation::CStr(address);
     const auto ref = parseCellAddress(text);
     if (!ref) fail("Method 'Range' failed: '" + text + "' is not a cell address");
-    return std::make_shared<Range>(book_, sheet_, Area::cell(*ref));
+    return std::make_shared<Range>(book_, *sheet_, Area::cell(*ref));
 }
 
 }  // namespace excel
