@@ -56,6 +56,14 @@ const ObjectRef& require(const ObjectRef& object) {
     return object;
 }
 
+// Moved in, not copied from an initializer list: a long text is not copied once more per call.
+Args oneArgument(Variant value) {
+    Args args;
+    args.reserve(1);
+    args.push_back(std::move(value));
+    return args;
+}
+
 }  // namespace
 
 Variant call(const ObjectRef& object, std::string_view member, Args& args) {
@@ -67,12 +75,12 @@ Variant get(const ObjectRef& object, std::string_view member, Args& args) {
 }
 
 void let(const ObjectRef& object, std::string_view member, Variant value) {
-    Args args{std::move(value)};
+    Args args = oneArgument(std::move(value));
     require(object)->invoke(member, CallKind::Let, args);
 }
 
 void set(const ObjectRef& object, std::string_view member, ObjectRef value) {
-    Args args{Variant(std::move(value))};
+    Args args = oneArgument(Variant(std::move(value)));
     require(object)->invoke(member, CallKind::Set, args);
 }
 
