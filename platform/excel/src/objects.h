@@ -18,7 +18,10 @@ using automation::Variant;
 
 // The calls a sheet's export makes for every cell, answered before the member table is searched;
 // any other form of them (other arguments, another kind of call) goes to the table as before.
-inline bool isMember(std::string_view member, std::string_view name) { return automation::NameEqual{}(member, name); }
+// Names mostly come spelt as declared: the exact match is tried before the case-blind one.
+inline bool isMember(std::string_view member, std::string_view name) {
+    return member == name || automation::NameEqual{}(member, name);
+}
 inline bool oneArgument(const Args& args) { return args.size() == 1 && !args.front().isMissing(); }
 
 // An object of a book answers only while the book is open.
