@@ -1,10 +1,12 @@
 // The map's export to a workbook:
 //  - BM_MapExport: the export of the map of a company of 1,000,000 lines (about 100,000 rows), from
 //    the query through the export grid to the saved .xlsx, against a raw pipeline in the same run
-//    (sqlite3 reading the same rows and each line's article family, libxlsxwriter writing the same
-//    cells and formats); goal: at most 1.5 times the raw pipeline;
+//    (sqlite3 reading the same rows and each article's family once, libxlsxwriter writing the same
+//    cells); goal: at most 1.5 times the raw pipeline;
 //  - BM_GridExport: the grid exporter alone on a 10,000 × 15 grid against raw libxlsxwriter writing
-//    the same cells; goal: at least 0.8 of its speed.
+//    the same values of the same grid; goal: at least 0.8 of its speed.
+// Both raw sides write the very workbook the export saves (formats, shared strings, fitted widths,
+// selection): same_file is 1 when the two files' sheet, styles and shared strings are identical.
 // The company is generated once into a temporary folder, or taken from --company=PELTA.FILE.
 #include <QApplication>
 #include <ado/connection.h>
@@ -20,18 +22,25 @@
 #include <unistd.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "benchsupport/large_company.h"
 #include "company.h"
 #include "controls/report_control.h"
+#include "excel/text_width.h"
 #include "forms/application.h"
 
 namespace {
@@ -67,37 +76,140 @@ lumarck::DalComandos::CriteriosMapaCarga criteria() {
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// The raw writer: one format per kind of cell, as the exporter's styles come out.
+// How a cell of the raw side is written: the exporter's three kinds of cell.
+enum class Kind { Text, Number, Caption };
+
+// A number as "#.00" shows it: two decimals, no zero before the separator.
+std::string decimalsText(double v) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2f", v);
+    std::string text = buffer;
+    const std::size_t digits = text[0] == '-' ? 1 : 0;
+    if (text.compare(digits, 2, "0.") == 0) text.erase(digits, 1);
+    return text;
+}
+
+// The raw writer, made to write the file the exporter saves: the same formats (texts "@", numbers
+// "#.00", bold captions, each with its column's alignment, which the column carries too), the same
+// shared strings, the columns as wide as their widest text (measured as the sheet measures it, while
+// the cells are written), A1 selected.
 class RawBook {
 public:
-    explicit RawBook(const fs::path& file) : book_(workbook_new(file.c_str())) {
+    // The captions and the columns' formats come first, so the formats are numbered in the order the
+    // exporter's save uses them: columns, captions, cells.
+    RawBook(const fs::path& file, std::vector<lxw_format_alignments> aligns, const std::vector<std::string>& captions)
+        : book_(workbook_new(file.c_str())), aligns_(std::move(aligns)), widths_(aligns_.size(), 0) {
         sheet_ = workbook_add_worksheet(book_, nullptr);
-        number_ = workbook_add_format(book_);
-        format_set_num_format(number_, "#.00");
-        text_ = workbook_add_format(book_);
-        format_set_num_format_index(text_, 49);
-        bold_ = workbook_add_format(book_);
-        format_set_bold(bold_);
-    }
-    void number(int row, int col, double v) { worksheet_write_number(sheet_, row, static_cast<lxw_col_t>(col), v, number_); }
-    void text(int row, int col, const char* v) { worksheet_write_string(sheet_, row, static_cast<lxw_col_t>(col), v, text_); }
-    void header(const std::vector<std::string>& captions) {
         for (std::size_t c = 0; c < captions.size(); ++c) {
-            worksheet_write_string(sheet_, 0, static_cast<lxw_col_t>(c), captions[c].c_str(), bold_);
-            worksheet_set_column(sheet_, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), 12, nullptr);
+            const int col = static_cast<int>(c);
+            worksheet_set_column(sheet_, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), LXW_DEF_COL_WIDTH,
+                                 columnFormat(col));
+        }
+        for (std::size_t c = 0; c < captions.size(); ++c) {
+            const int col = static_cast<int>(c);
+            worksheet_write_string(sheet_, 0, static_cast<lxw_col_t>(c), captions[c].c_str(), format(Kind::Caption, col));
+            fit(col, captions[c], true);
         }
     }
+    void number(int row, int col, double v) {
+        worksheet_write_number(sheet_, row, static_cast<lxw_col_t>(col), v, format(Kind::Number, col));
+        fit(col, decimalsText(v), false);
+    }
+    void text(int row, int col, std::string_view v) {
+        // A blank text is a blank cell, as the writer makes of it.
+        worksheet_write_string(sheet_, row, static_cast<lxw_col_t>(col), std::string(v).c_str(), format(Kind::Text, col));
+        fit(col, v, false);
+    }
     void close() {
+        for (std::size_t c = 0; c < widths_.size(); ++c)
+            worksheet_set_column(sheet_, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                                 std::min(widths_[c], excel::maxColumnWidth), columnFormats_[c]);
+        worksheet_set_selection(sheet_, 0, 0, 0, 0);
+        worksheet_activate(sheet_);
         if (workbook_close(book_) != LXW_NO_ERROR) throw std::runtime_error("raw workbook not written");
     }
 
 private:
+    lxw_format* format(Kind kind, int col) {
+        const auto key = std::make_pair(kind, aligns_[static_cast<std::size_t>(col)]);
+        if (last_ && last_->first == key) return last_->second;
+        auto [it, added] = formats_.try_emplace(key, nullptr);
+        if (added) {
+            lxw_format* f = it->second = workbook_add_format(book_);
+            if (kind == Kind::Text) format_set_num_format_index(f, 49);
+            if (kind == Kind::Number) format_set_num_format(f, "#.00");
+            if (kind == Kind::Caption) format_set_bold(f);
+            format_set_align(f, key.second);
+        }
+        last_ = &*it;
+        return it->second;
+    }
+    lxw_format* columnFormat(int col) {
+        lxw_format* f = workbook_add_format(book_);
+        format_set_align(f, aligns_[static_cast<std::size_t>(col)]);
+        columnFormats_.push_back(f);
+        return f;
+    }
+    void fit(int col, std::string_view shown, bool bold) {
+        double& widest = widths_[static_cast<std::size_t>(col)];
+        widest = std::max(widest, excel::textWidth(shown, bold));
+    }
+
     lxw_workbook* book_;
     lxw_worksheet* sheet_;
-    lxw_format* number_;
-    lxw_format* text_;
-    lxw_format* bold_;
+    std::vector<lxw_format_alignments> aligns_;
+    std::vector<double> widths_;
+    std::vector<lxw_format*> columnFormats_;
+    std::map<std::pair<Kind, lxw_format_alignments>, lxw_format*> formats_;
+    const std::pair<const std::pair<Kind, lxw_format_alignments>, lxw_format*>* last_ = nullptr;
 };
+
+lxw_format_alignments rawAlignment(controls::Alignment a) {
+    switch (a) {
+        case controls::Alignment::Center:
+            return LXW_ALIGN_CENTER;
+        case controls::Alignment::Right:
+            return LXW_ALIGN_RIGHT;
+        default:
+            return LXW_ALIGN_LEFT;
+    }
+}
+
+// The visible columns' alignments, as the exporter gives them to the sheet's columns.
+std::vector<lxw_format_alignments> alignments(controls::ReportControl& grid) {
+    std::vector<lxw_format_alignments> out;
+    for (int c = 0; c < grid.columns().count(); ++c)
+        if (grid.columns().at(c).visible()) out.push_back(rawAlignment(grid.columns().at(c).alignment()));
+    return out;
+}
+
+// One member of a saved workbook, through the unzip tool; "" when it cannot be read.
+std::string zipMember(const fs::path& file, const char* member) {
+    const std::string command = "unzip -p '" + file.string() + "' " + member + " 2>/dev/null";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[65536];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+// Whether both sides wrote the same workbook: the sheet, its styles and its shared strings; the
+// first difference goes to the error output.
+bool sameWorkbook(const fs::path& ours, const fs::path& raw) {
+    for (const char* member : {"xl/worksheets/sheet1.xml", "xl/styles.xml", "xl/sharedStrings.xml"}) {
+        const std::string a = zipMember(ours, member), b = zipMember(raw, member);
+        if (a == b && !a.empty()) continue;
+        std::size_t at = 0;
+        while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+        const std::size_t from = at < 80 ? 0 : at - 80;
+        std::fprintf(stderr, "%s differs at %zu:\n  ours: %s\n  raw:  %s\n", member, at, a.substr(from, 200).c_str(),
+                     b.substr(from, 200).c_str());
+        return false;
+    }
+    return true;
+}
 
 std::vector<std::string> captions(bool withHidden) {
     std::vector<std::string> out;
@@ -112,9 +224,10 @@ const char* columnText(sqlite3_stmt* st, int i) {
     return t ? reinterpret_cast<const char*>(t) : "";
 }
 
-// The same rows read by sqlite3, each line's family looked up by a prepared statement, written by
-// libxlsxwriter.
-void rawMapExport(const fs::path& database, const std::string& sql, const fs::path& file) {
+// The same rows read by sqlite3, each article's family read once by a prepared statement (as the
+// export grid reads it once per article), written by libxlsxwriter.
+void rawMapExport(const fs::path& database, const std::string& sql, const fs::path& file,
+                  const std::vector<lxw_format_alignments>& aligns) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         throw std::runtime_error(sqlite3_errmsg(db));
@@ -131,31 +244,43 @@ void rawMapExport(const fs::path& database, const std::string& sql, const fs::pa
     const int quant = index("QUANT"), artigo = index("ARTIGO"), descr = index("DESCR"), obs = index("OBSPT"),
               acab = index("ACABAMENTONOME"), cat = index("CATEGORIA"), enc = index("ENCOMENDA"),
               terc = index("TERCEIRO"), nome = index("NOME"), data = index("DATAENTREGA"), trat = index("TRATAMENTONOME");
-    RawBook book(file);
+    std::unordered_map<std::string, std::string> families;
+    auto familyOf = [&](const char* art) -> const std::string& {
+        auto [it, added] = families.try_emplace(art);
+        if (added) {
+            sqlite3_bind_text(family, 1, art, -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(family) == SQLITE_ROW) it->second = columnText(family, 0);
+            sqlite3_reset(family);
+        }
+        return it->second;
+    };
+    RawBook book(file, aligns, captions(false));
     int row = 1;
+    std::string client;
     while (sqlite3_step(st) == SQLITE_ROW) {
-        book.number(row, 0, sqlite3_column_double(st, quant));
+        if (sqlite3_column_type(st, quant) == SQLITE_NULL)
+            book.text(row, 0, "");
+        else
+            book.number(row, 0, sqlite3_column_double(st, quant));
         const char* art = columnText(st, artigo);
         book.text(row, 1, art);
         book.text(row, 2, columnText(st, descr));
         book.text(row, 3, columnText(st, obs));
         book.text(row, 4, columnText(st, acab));
         book.text(row, 5, columnText(st, cat));
-        const std::string key = columnText(st, enc);
+        const std::string_view key = columnText(st, enc);
         const auto a = key.find('-'), b = key.rfind('-');
-        book.text(row, 6, key.substr(0, a).c_str());
-        book.text(row, 7, key.substr(b + 1).c_str());
-        book.text(row, 8, key.substr(a + 1, b - a - 1).c_str());
-        book.text(row, 9, (std::string(columnText(st, terc)) + " ").c_str());
+        book.text(row, 6, key.substr(0, a));
+        book.text(row, 7, key.substr(b + 1));
+        book.text(row, 8, key.substr(a + 1, b - a - 1));
+        client.assign(columnText(st, terc)).push_back(' ');
+        book.text(row, 9, client);
         book.text(row, 10, columnText(st, nome));
-        book.text(row, 11, std::string(columnText(st, data)).substr(0, 10).c_str());
-        sqlite3_bind_text(family, 1, art, -1, SQLITE_TRANSIENT);
-        book.text(row, 12, sqlite3_step(family) == SQLITE_ROW ? columnText(family, 0) : "");
-        sqlite3_reset(family);
+        book.text(row, 11, std::string_view(columnText(st, data)).substr(0, 10));
+        book.text(row, 12, familyOf(art));
         book.text(row, 13, columnText(st, trat));
         ++row;
     }
-    book.header(captions(false));
     book.close();
     sqlite3_finalize(family);
     sqlite3_finalize(st);
@@ -176,9 +301,12 @@ void BM_MapExport(benchmark::State& state) {
     const fs::path ours = scratch().path() / "mapa.xlsx", raw = scratch().path() / "raw.xlsx";
     double stackSeconds = 0, rawSeconds = 0, querySeconds = 0, fillSeconds = 0, exportSeconds = 0;
     long rows = 0;
+    controls::ReportControl layout;
+    lumarck::mapa::construirColunas(layout);
+    const auto aligns = alignments(layout);
     for (auto _ : state) {
         const auto rawStart = Clock::now();
-        rawMapExport(database, rawSql, raw);
+        rawMapExport(database, rawSql, raw, aligns);
         rawSeconds += secondsSince(rawStart);
 
         const auto start = Clock::now();
@@ -199,6 +327,7 @@ void BM_MapExport(benchmark::State& state) {
     }
     dal::SetDataAccess(nullptr);
     const auto n = static_cast<double>(state.iterations());
+    state.counters["same_file"] = sameWorkbook(ours, raw) ? 1 : 0;
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["stack_s"] = stackSeconds / n;
     state.counters["raw_s"] = rawSeconds / n;
@@ -235,21 +364,25 @@ void BM_GridExport(benchmark::State& state) {
     }
     grid.populate();
     const fs::path ours = scratch().path() / "grelha.xlsx", raw = scratch().path() / "grelha_raw.xlsx";
+    const auto aligns = alignments(grid);
+    std::vector<std::string> heads;
+    for (int c = 0; c < kCols; ++c) heads.push_back(grid.columns().at(c).caption());
     double stackSeconds = 0, rawSeconds = 0;
     for (auto _ : state) {
+        // The same values the exporter reads, each written as the exporter types it here: the texts
+        // (the order-key columns among them) as texts, the numbers as numbers.
         const auto rawStart = Clock::now();
-        RawBook book(raw);
-        for (int r = 0; r < kRows; ++r)
+        RawBook book(raw, aligns, heads);
+        for (int r = 0; r < kRows; ++r) {
+            const controls::ReportRecord& record = grid.records().at(r);
             for (int c = 0; c < kCols; ++c) {
-                const Variant v = gridValue(r, c);
-                if (v.isString())
-                    book.text(r + 1, c, v.asString().c_str());
+                const Variant& v = record.item(c).value();
+                if (const auto* text = v.get_if<std::string>())
+                    book.text(r + 1, c, *text);
                 else
-                    book.number(r + 1, c, automation::CDbl(v));
+                    book.number(r + 1, c, *v.get_if<double>());
             }
-        std::vector<std::string> heads;
-        for (int c = 0; c < kCols; ++c) heads.push_back("Coluna " + std::to_string(c));
-        book.header(heads);
+        }
         book.close();
         rawSeconds += secondsSince(rawStart);
 
@@ -260,6 +393,7 @@ void BM_GridExport(benchmark::State& state) {
         state.SetIterationTime(took);
     }
     const auto n = static_cast<double>(state.iterations());
+    state.counters["same_file"] = sameWorkbook(ours, raw) ? 1 : 0;
     state.counters["stack_ms"] = stackSeconds / n * 1000;
     state.counters["raw_ms"] = rawSeconds / n * 1000;
     state.counters["speed_ratio"] = rawSeconds / stackSeconds;

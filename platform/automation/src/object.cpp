@@ -25,10 +25,12 @@ struct EventSource::State {
     uint64_t next = 1;
 };
 
-EventSource::EventSource() : state_(std::make_shared<State>()) {}
+// Most objects never have a handler: the state comes with the first connection.
+EventSource::EventSource() = default;
 EventSource::~EventSource() = default;
 
 Connection EventSource::connect(Handler handler) {
+    if (!state_) state_ = std::make_shared<State>();
     const uint64_t id = state_->next++;
     state_->slots.push_back({id, std::make_shared<Handler>(std::move(handler))});
     std::weak_ptr<State> weak = state_;
@@ -39,18 +41,27 @@ Connection EventSource::connect(Handler handler) {
 }
 
 void EventSource::raise(std::string_view event, Args& args) {
+    if (!state_) return;
     // A copy, so a handler may disconnect itself (or another) while the event is raised.
     auto slots = state_->slots;
     for (const auto& slot : slots) (*slot.handler)(event, args);
 }
 
-bool EventSource::hasHandlers() const { return !state_->slots.empty(); }
+bool EventSource::hasHandlers() const { return state_ && !state_->slots.empty(); }
 
 namespace {
 
 const ObjectRef& require(const ObjectRef& object) {
     if (!object) raise(errObjectNotSet);
     return object;
+}
+
+// Moved in, not copied from an initializer list: a long text is not copied once more per call.
+Args oneArgument(Variant value) {
+    Args args;
+    args.reserve(1);
+    args.push_back(std::move(value));
+    return args;
 }
 
 }  // namespace
@@ -64,12 +75,12 @@ Variant get(const ObjectRef& object, std::string_view member, Args& args) {
 }
 
 void let(const ObjectRef& object, std::string_view member, Variant value) {
-    Args args{std::move(value)};
+    Args args = oneArgument(std::move(value));
     require(object)->invoke(member, CallKind::Let, args);
 }
 
 void set(const ObjectRef& object, std::string_view member, ObjectRef value) {
-    Args args{Variant(std::move(value))};
+    Args args = oneArgument(Variant(std::move(value)));
     require(object)->invoke(member, CallKind::Set, args);
 }
 

@@ -1,58 +1,128 @@
 #include "model.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <utility>
 
 #include "cell_text.h"
-#include "text_width.h"
+#include "excel/text_width.h"
 
 namespace excel {
 
+StyleId StyleTable::intern(const Style& style) {
+    const auto [it, added] = ids_.try_emplace(style, static_cast<StyleId>(styles_.size()));
+    if (added) styles_.push_back(style);
+    return it->second;
+}
+
+StyleId StyleTable::withNumberFormat(StyleId id, const std::string& format) {
+    if (styles_[id].numberFormat == format) return id;
+    for (const Change& c : changes_)
+        if (c.from == id && c.format == format) return c.to;
+    Style changed = styles_[id];
+    changed.numberFormat = format;
+    const StyleId to = intern(changed);
+    Change made{id, format, to};
+    if (changes_.size() < rememberedChanges)
+        changes_.push_back(std::move(made));
+    else
+        changes_[nextChange_++ % rememberedChanges] = std::move(made);
+    return to;
+}
+
+Cell& ColumnCells::at(int row, StyleId fresh) {
+    const auto b = static_cast<std::size_t>((row - 1) / blockRows);
+    const auto i = static_cast<std::size_t>((row - 1) % blockRows);
+    if (b >= blocks_.size()) blocks_.resize(b + 1);
+    if (!blocks_[b]) blocks_[b] = std::make_unique<Block>();
+    Block& block = *blocks_[b];
+    if (!block.present[i]) {
+        block.present[i] = true;
+        block.cells[i] = Cell{{}, fresh};
+        ++count_;
+    }
+    return block.cells[i];
+}
+
+const Cell* ColumnCells::find(int row) const {
+    const auto b = static_cast<std::size_t>((row - 1) / blockRows);
+    if (!hasBlock(b)) return nullptr;
+    return inBlock(b, (row - 1) % blockRows);
+}
+
+Column& Sheet::columnAt(int col) {
+    if (lastColumn_.first != col || !lastColumn_.second) lastColumn_ = {col, &columns_[col]};
+    return *lastColumn_.second;
+}
+
 Cell& Sheet::cell(CellRef ref) {
-    Column& col = columns_[ref.col];
-    // Cells mostly come row after row: the place after the last one needs no search.
-    if (col.cells.empty() || col.cells.rbegin()->first < ref.row)
-        return col.cells.emplace_hint(col.cells.end(), ref.row, Cell{{}, col.style})->second;
-    const auto it = col.cells.lower_bound(ref.row);
-    if (it != col.cells.end() && it->first == ref.row) return it->second;
-    return col.cells.emplace_hint(it, ref.row, Cell{{}, col.style})->second;
+    Column& col = columnAt(ref.col);
+    return col.cells.at(ref.row, col.style);
 }
 
 const Cell* Sheet::findCell(CellRef ref) const {
     const auto col = columns_.find(ref.col);
-    if (col == columns_.end()) return nullptr;
-    const auto it = col->second.cells.find(ref.row);
-    return it == col->second.cells.end() ? nullptr : &it->second;
+    return col == columns_.end() ? nullptr : col->second.cells.find(ref.row);
 }
 
-Style Sheet::styleAt(CellRef ref) const {
-    if (const Cell* c = findCell(ref)) return c->style;
+const Style& Sheet::styleAt(CellRef ref) const {
+    if (const Cell* c = findCell(ref)) return styles_[c->style];
     const auto col = columns_.find(ref.col);
-    return col == columns_.end() ? Style{} : col->second.style;
+    return styles_[col == columns_.end() ? StyleTable::plain : col->second.style];
 }
 
 void Sheet::restyle(const Area& area, const std::function<void(Style&)>& change) {
+    if (area.singleCell()) {
+        Cell& c = cell(area.first);
+        Style s = styles_[c.style];
+        change(s);
+        c.style = styles_.intern(s);
+        return;
+    }
+    // Each style the area holds changes once, however many cells share it.
+    std::vector<std::optional<StyleId>> changed;
+    const auto restyled = [&](StyleId id) {
+        if (id >= changed.size()) changed.resize(id + 1);
+        if (!changed[id]) {
+            Style s = styles_[id];
+            change(s);
+            changed[id] = styles_.intern(s);
+        }
+        return *changed[id];
+    };
     if (!area.entireColumns()) {
         for (int col = area.first.col; col <= area.last.col; ++col)
-            for (int row = area.first.row; row <= area.last.row; ++row) change(cell({row, col}).style);
+            for (int row = area.first.row; row <= area.last.row; ++row) {
+                Cell& c = cell({row, col});
+                c.style = restyled(c.style);
+            }
         return;
     }
     // A whole column's format reaches the cells it already has and those written later.
     for (int col = area.first.col; col <= area.last.col; ++col) {
         Column& column = columns_[col];
-        change(column.style);
-        for (auto& [row, c] : column.cells) change(c.style);
+        column.style = restyled(column.style);
+        column.cells.forEach([&](int, Cell& c) { c.style = restyled(c.style); });
     }
 }
 
 void Sheet::autoFit(int firstCol, int lastCol) {
+    // A number's shown text is formatted once per value and style, however many cells repeat it.
+    std::map<std::pair<StyleId, std::uint64_t>, double> numberWidths;
+    const auto measured = [&](const Cell& c) {
+        const Style& style = styles_[c.style];
+        // A text shows as itself: measured where it lies.
+        if (const auto* text = std::get_if<std::string>(&c.value)) return textWidth(*text, style.bold);
+        const auto* number = std::get_if<double>(&c.value);
+        if (!number) return textWidth(displayText(c.value, style.numberFormat), style.bold);
+        const auto [it, added] = numberWidths.try_emplace({c.style, std::bit_cast<std::uint64_t>(*number)}, 0.0);
+        if (added) it->second = textWidth(displayText(c.value, style.numberFormat), style.bold);
+        return it->second;
+    };
     for (auto it = columns_.lower_bound(firstCol); it != columns_.end() && it->first <= lastCol; ++it) {
         double widest = 0;
-        for (const auto& [row, c] : it->second.cells) {
-            // A text shows as itself: measured where it lies.
-            const auto* text = std::get_if<std::string>(&c.value);
-            widest = std::max(widest, text ? textWidth(*text, c.style.bold)
-                                           : textWidth(displayText(c.value, c.style.numberFormat), c.style.bold));
-        }
+        it->second.cells.forEach([&](int, const Cell& c) { widest = std::max(widest, measured(c)); });
         if (widest > 0) it->second.width = std::min(widest, maxColumnWidth);
     }
 }

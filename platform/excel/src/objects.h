@@ -16,6 +16,14 @@ using automation::CallKind;
 using automation::ObjectRef;
 using automation::Variant;
 
+// The calls a sheet's export makes for every cell, answered before the member table is searched;
+// any other form of them (other arguments, another kind of call) goes to the table as before.
+// Names mostly come spelt as declared: the exact match is tried before the case-blind one.
+inline bool isMember(std::string_view member, std::string_view name) {
+    return member == name || automation::NameEqual{}(member, name);
+}
+inline bool oneArgument(const Args& args) { return args.size() == 1 && !args.front().isMissing(); }
+
 // An object of a book answers only while the book is open.
 template <class T>
 class BookObject : public automation::Dispatchable<T> {
@@ -81,6 +89,7 @@ public:
         : BookObject(std::move(book)), sheet_(std::move(sheet)) {}
     static const automation::MemberTable<Worksheet>& members();
     std::string typeName() const override { return "Worksheet"; }
+    Variant invoke(std::string_view member, CallKind kind, Args& args) override;
 
     ObjectRef cells(const Variant& row, const Variant& col);
     ObjectRef columns(const Variant& col);
@@ -92,10 +101,11 @@ private:
 
 class Range : public BookObject<Range> {
 public:
-    Range(std::shared_ptr<Book> book, std::shared_ptr<Sheet> sheet, Area area)
-        : BookObject(std::move(book)), sheet_(std::move(sheet)), area_(area) {}
+    // A sheet lives as long as its book, which the object keeps.
+    Range(std::shared_ptr<Book> book, Sheet& sheet, Area area) : BookObject(std::move(book)), sheet_(&sheet), area_(area) {}
     static const automation::MemberTable<Range>& members();
     std::string typeName() const override { return "Range"; }
+    Variant invoke(std::string_view member, CallKind kind, Args& args) override;
 
     Variant value();
     void setValue(const Variant& value);
@@ -109,14 +119,13 @@ public:
     void select();
 
 private:
-    std::shared_ptr<Sheet> sheet_;
+    Sheet* sheet_;
     Area area_;
 };
 
 class Font : public BookObject<Font> {
 public:
-    Font(std::shared_ptr<Book> book, std::shared_ptr<Sheet> sheet, Area area)
-        : BookObject(std::move(book)), sheet_(std::move(sheet)), area_(area) {}
+    Font(std::shared_ptr<Book> book, Sheet& sheet, Area area) : BookObject(std::move(book)), sheet_(&sheet), area_(area) {}
     static const automation::MemberTable<Font>& members();
     std::string typeName() const override { return "Font"; }
 
@@ -124,7 +133,7 @@ public:
     void setBold(bool bold);
 
 private:
-    std::shared_ptr<Sheet> sheet_;
+    Sheet* sheet_;
     Area area_;
 };
 

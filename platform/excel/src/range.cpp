@@ -49,7 +49,13 @@ CellValue cellValueOf(const Variant& v) {
 const automation::MemberTable<Range>& Range::members() {
     static const automation::MemberTable<Range> table = [] {
         automation::MemberTable<Range> t;
-        t.property("Value", &Range::value, &Range::setValue);
+        t.get("Value", &Range::value);
+        // The value is read where the caller left it: a text is copied once, into the cell.
+        t.raw("Value", CallKind::Let, [](Range& self, Args& args) {
+            if (args.size() > 1) automation::raiseWrongArguments("Value");
+            self.setValue(args.empty() ? Variant::missing() : args.front());
+            return Variant();
+        });
         t.defaultMember("Value");
         t.property("NumberFormat", &Range::numberFormat, &Range::setNumberFormat);
         t.property("HorizontalAlignment", &Range::horizontalAlignment, &Range::setHorizontalAlignment);
@@ -60,6 +66,22 @@ const automation::MemberTable<Range>& Range::members() {
         return t;
     }();
     return table;
+}
+
+Variant Range::invoke(std::string_view member, CallKind kind, Args& args) {
+    if (kind == CallKind::Let && oneArgument(args)) {
+        if (!book_->open) disconnected();
+        if (isMember(member, "Value")) {
+            setValue(args.front());
+            return {};
+        }
+        if (isMember(member, "NumberFormat")) {
+            const Variant& format = args.front();
+            setNumberFormat(format.isString() ? format.asString() : automation::CStr(format));
+            return {};
+        }
+    }
+    return BookObject::invoke(member, kind, args);
 }
 
 Variant Range::value() {
@@ -74,15 +96,24 @@ void Range::setValue(const Variant& value) {
     Cell& cell = sheet_->cell(area_.first);
     // A date written where no format is set shows as a date, not as its serial number.
     if (const auto* date = std::get_if<automation::Date>(&stored);
-        date && isGeneralFormat(cell.style.numberFormat))
-        cell.style.numberFormat = defaultDateFormat(*date);
+        date && isGeneralFormat(sheet_->style(cell.style).numberFormat)) {
+        Style dated = sheet_->style(cell.style);
+        dated.numberFormat = defaultDateFormat(*date);
+        cell.style = sheet_->intern(dated);
+    }
     cell.value = std::move(stored);
 }
 
 std::string Range::numberFormat() { return sheet_->styleAt(area_.first).numberFormat; }
 
 void Range::setNumberFormat(const std::string& format) {
-    const std::string code = format.empty() ? "General" : format;
+    static const std::string general = "General";
+    const std::string& code = format.empty() ? general : format;
+    if (area_.singleCell()) {
+        Cell& cell = sheet_->cell(area_.first);
+        cell.style = sheet_->withNumberFormat(cell.style, code);
+        return;
+    }
     sheet_->restyle(area_, [&](Style& s) { s.numberFormat = code; });
 }
 
@@ -102,10 +133,10 @@ void Range::setHorizontalAlignment(int32_t code) {
     fail("Unable to set the HorizontalAlignment property: " + std::to_string(code) + " is not supported");
 }
 
-ObjectRef Range::font() { return std::make_shared<Font>(book_, sheet_, area_); }
+ObjectRef Range::font() { return std::make_shared<Font>(book_, *sheet_, area_); }
 
 ObjectRef Range::entireColumn() {
-    return std::make_shared<Range>(book_, sheet_, Area::columns(area_.first.col, area_.last.col));
+    return std::make_shared<Range>(book_, *sheet_, Area::columns(area_.first.col, area_.last.col));
 }
 
 void Range::autoFit() {

@@ -69,9 +69,16 @@ void saveBook(const Book& book, std::string_view fileName, SaveFormat format) {
     const fs::path target = targetPath(fileName);
     checkFolder(target);
     const ScratchDir work("lumarck-excel");
-    const fs::path xlsx = work.path() / "book.xlsx";
-    writeXlsx(book, xlsx, work.path());
-    publish(format == SaveFormat::Xls ? convertToXls(xlsx, work.path()) : xlsx, target);
+    if (format == SaveFormat::Xls) {
+        const fs::path xlsx = work.path() / "book.xlsx";
+        writeXlsx(book, xlsx, work.path());
+        return publish(convertToXls(xlsx, work.path()), target);
+    }
+    // A workbook is written straight into the file that replaces the target, not copied there.
+    automation::SaveFile file(target);
+    if (!file.error().empty()) cannotSave(target, file.error());
+    writeXlsx(book, file.tempPath(), work.path());
+    if (!file.commit()) cannotSave(target, file.error());
 }
 
 }  // namespace excel

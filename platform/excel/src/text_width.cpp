@@ -1,4 +1,4 @@
-#include "text_width.h"
+#include "excel/text_width.h"
 
 #include <algorithm>
 #include <cmath>

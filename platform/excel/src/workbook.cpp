@@ -81,26 +81,34 @@ const automation::MemberTable<Worksheet>& Worksheet::members() {
     return table;
 }
 
+Variant Worksheet::invoke(std::string_view member, CallKind kind, Args& args) {
+    if (kind == CallKind::Get && args.size() == 2 && isMember(member, "Cells")) {
+        if (!book_->open) disconnected();
+        return cells(args[0], args[1]);
+    }
+    return BookObject::invoke(member, kind, args);
+}
+
 // Without arguments: every cell of the sheet.
 ObjectRef Worksheet::cells(const Variant& row, const Variant& col) {
     if (row.isMissing() && col.isMissing())
-        return std::make_shared<Range>(book_, sheet_, Area::columns(1, maxColumns));
+        return std::make_shared<Range>(book_, *sheet_, Area::columns(1, maxColumns));
     const CellRef ref{rowArgument(row), columnArgument(col)};
-    return std::make_shared<Range>(book_, sheet_, Area::cell(ref));
+    return std::make_shared<Range>(book_, *sheet_, Area::cell(ref));
 }
 
 // Without an argument: every column.
 ObjectRef Worksheet::columns(const Variant& col) {
-    if (col.isMissing()) return std::make_shared<Range>(book_, sheet_, Area::columns(1, maxColumns));
+    if (col.isMissing()) return std::make_shared<Range>(book_, *sheet_, Area::columns(1, maxColumns));
     const int c = columnArgument(col);
-    return std::make_shared<Range>(book_, sheet_, Area::columns(c, c));
+    return std::make_shared<Range>(book_, *sheet_, Area::columns(c, c));
 }
 
 ObjectRef Worksheet::range(const Variant& address) {
     const std::string text = automation::CStr(address);
     const auto ref = parseCellAddress(text);
     if (!ref) fail("Method 'Range' failed: '" + text + "' is not a cell address");
-    return std::make_shared<Range>(book_, sheet_, Area::cell(*ref));
+    return std::make_shared<Range>(book_, *sheet_, Area::cell(*ref));
 }
 
 }  // namespace excel

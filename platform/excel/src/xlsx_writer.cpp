@@ -64,20 +64,29 @@ public:
         return sheet;
     }
 
-    // One format per distinct style; the plain style needs none.
-    lxw_format* format(const Style& style) {
-        // Neighbouring cells mostly share their style.
-        if (last_ && last_->first == style) return last_->second;
-        if (style == Style{}) return nullptr;
-        auto [it, added] = formats_.try_emplace(style, nullptr);
-        if (added) it->second = makeFormat(style);
-        last_ = &*it;
-        return it->second;
+    // One format per distinct style of the book, made when first used; the plain style needs none.
+    // A sheet's style numbers are its own: each sheet starts with none known.
+    void startSheet() { bySheetStyle_.clear(); }
+    lxw_format* format(const StyleTable& styles, StyleId id) {
+        if (id >= bySheetStyle_.size()) bySheetStyle_.resize(styles.size());
+        auto& [format, known] = bySheetStyle_[id];
+        if (!known) {
+            format = styleFormat(styles[id]);
+            known = true;
+        }
+        return format;
     }
 
     void finish() { check(workbook_close(book_.release())); }
 
 private:
+    lxw_format* styleFormat(const Style& style) {
+        if (style == Style{}) return nullptr;
+        auto [it, added] = formats_.try_emplace(style, nullptr);
+        if (added) it->second = makeFormat(style);
+        return it->second;
+    }
+
     lxw_format* makeFormat(const Style& style) {
         lxw_format* f = workbook_add_format(book_.get());
         if (!f) fail("Cannot add a cell format");
@@ -91,7 +100,7 @@ private:
     std::string tmpDir_;
     WorkbookPtr book_;
     std::map<Style, lxw_format*> formats_;
-    const std::pair<const Style, lxw_format*>* last_ = nullptr;
+    std::vector<std::pair<lxw_format*, bool>> bySheetStyle_;  // the format, and whether looked up
 };
 
 struct CellWriter {
@@ -113,41 +122,47 @@ struct CellWriter {
     }
 };
 
-void writeColumnFormat(XlsxBuilder& builder, lxw_worksheet* ws, int number, const Column& column) {
+void writeColumnFormat(XlsxBuilder& builder, lxw_worksheet* ws, const Sheet& sheet, int number, const Column& column) {
     const auto col = static_cast<lxw_col_t>(number - 1);
-    lxw_format* columnFormat = builder.format(column.style);
+    lxw_format* columnFormat = builder.format(sheet.styles(), column.style);
     if (column.width || columnFormat)
         check(worksheet_set_column(ws, col, col, column.width.value_or(LXW_DEF_COL_WIDTH), columnFormat));
 }
 
-// Row by row, as the writer keeps its rows: a row it has just seen is found at once.
+// Row by row, as the writer keeps its rows: a row it has just seen is found at once. Blocks of rows
+// no column has are passed over whole.
 void writeCells(XlsxBuilder& builder, lxw_worksheet* ws, const Sheet& sheet) {
-    struct Cursor {
+    struct Written {
         lxw_col_t col;
-        std::map<int, Cell>::const_iterator at, end;
+        const ColumnCells* cells;
     };
-    std::vector<Cursor> cursors;
+    std::vector<Written> columns;
+    std::size_t blocks = 0;
     for (const auto& [number, column] : sheet.columns())
-        if (!column.cells.empty())
-            cursors.push_back({static_cast<lxw_col_t>(number - 1), column.cells.begin(), column.cells.end()});
-    while (true) {
-        int row = maxRows + 1;
-        for (const Cursor& c : cursors)
-            if (c.at != c.end) row = std::min(row, c.at->first);
-        if (row > maxRows) return;
-        for (Cursor& c : cursors) {
-            if (c.at == c.end || c.at->first != row) continue;
-            const Cell& cell = c.at->second;
-            check(std::visit(CellWriter{ws, static_cast<lxw_row_t>(row - 1), c.col, builder.format(cell.style)},
-                             cell.value));
-            ++c.at;
+        if (!column.cells.empty()) {
+            columns.push_back({static_cast<lxw_col_t>(number - 1), &column.cells});
+            blocks = std::max(blocks, column.cells.blockCount());
+        }
+    std::vector<Written> inBlock;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        inBlock.clear();
+        for (const Written& w : columns)
+            if (w.cells->hasBlock(b)) inBlock.push_back(w);
+        for (int offset = 0; !inBlock.empty() && offset < ColumnCells::blockRows; ++offset) {
+            const auto row = static_cast<lxw_row_t>(b * ColumnCells::blockRows + static_cast<std::size_t>(offset));
+            for (const Written& w : inBlock) {
+                const Cell* cell = w.cells->inBlock(b, offset);
+                if (!cell) continue;
+                check(std::visit(CellWriter{ws, row, w.col, builder.format(sheet.styles(), cell->style)}, cell->value));
+            }
         }
     }
 }
 
 void writeSheet(XlsxBuilder& builder, const Sheet& sheet, bool active) {
     lxw_worksheet* ws = builder.addSheet(sheet.name());
-    for (const auto& [number, column] : sheet.columns()) writeColumnFormat(builder, ws, number, column);
+    builder.startSheet();
+    for (const auto& [number, column] : sheet.columns()) writeColumnFormat(builder, ws, sheet, number, column);
     writeCells(builder, ws, sheet);
     const Area& sel = sheet.selection();
     worksheet_set_selection(

@@ -4,7 +4,7 @@
 
 #include "address.h"
 #include "cell_text.h"
-#include "text_width.h"
+#include "excel/text_width.h"
 
 namespace {
 

@@ -159,6 +159,42 @@ TEST_F(ExcelObjectModelTest, OneSavedFormatPerCombination) {
     EXPECT_EQ(file.cellStyle("C2").horizontal, "center");
 }
 
+TEST_F(ExcelObjectModelTest, CellsAnywhereInTheColumnInAnyOrder) {
+    // Rows at the edges of the blocks rows are kept in, the last row, written backwards; the
+    // columns far apart and the second one's rows interleaved with the first's.
+    const std::pair<int, int> refs[] = {{1048576, 1}, {513, 1}, {257, 3}, {256, 1}, {255, 3}, {2, 1}, {1, 3}, {1, 1}};
+    for (const auto& [row, col] : refs) automation::let(cell(row, col), "Value", row * 10 + col);
+    for (const auto& [row, col] : refs)
+        EXPECT_EQ(automation::CDbl(automation::get(cell(row, col), "Value")), row * 10 + col) << row << "," << col;
+    EXPECT_TRUE(automation::get(cell(3, 1), "Value").isEmpty());
+    EXPECT_TRUE(automation::get(cell(1048575, 1), "Value").isEmpty());
+    const auto file = saved();
+    EXPECT_EQ(file.cells().size(), std::size(refs));
+    const std::pair<const char*, const char*> savedCells[] = {{"A1048576", "10485761"}, {"A513", "5131"}, {"C257", "2573"},
+                                                              {"A256", "2561"},         {"C255", "2553"}, {"A2", "21"},
+                                                              {"C1", "13"},             {"A1", "11"}};
+    for (const auto& [ref, value] : savedCells) {
+        ASSERT_NE(file.cell(ref), nullptr) << ref;
+        EXPECT_EQ(file.cell(ref)->value, value) << ref;
+    }
+}
+
+TEST_F(ExcelObjectModelTest, EachCellKeepsItsOwnOfManyNumberFormats) {
+    // More formats than the model remembers changes of, each set twice over, then some set back.
+    const char* formats[] = {"0", "0.0", "0.00", "#,##0", "#.00", "@", "0%", "0.000", "00000", "#,##0.00", "0.0%"};
+    const int n = static_cast<int>(std::size(formats));
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < n; ++i) automation::let(cell(i + 1, 1), "NumberFormat", formats[(i + pass) % n]);
+    for (int i = 0; i < n; i += 2) automation::let(cell(i + 1, 1), "NumberFormat", formats[i]);
+    for (int i = 0; i < n; ++i) automation::let(cell(i + 1, 1), "Value", 1.5);
+    const auto file = saved();
+    for (int i = 0; i < n; ++i) {
+        const std::string expected = formats[i % 2 == 0 ? i : (i + 1) % n];
+        EXPECT_EQ(automation::CStr(automation::get(cell(i + 1, 1), "NumberFormat")), expected) << i;
+        EXPECT_EQ(file.cellStyle("A" + std::to_string(i + 1)).numberFormat, expected) << i;
+    }
+}
+
 TEST_F(ExcelObjectModelTest, AColumnFormatReachesCellsWrittenLater) {
     automation::let(object(automation::get(sheet, "Columns", 2)), "HorizontalAlignment", -4108);
     automation::let(cell(5, 2), "Value", "later");

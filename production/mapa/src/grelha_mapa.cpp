@@ -3,7 +3,11 @@
 #include <automation/convert.h>
 
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "controls/report_control.h"
@@ -57,16 +61,49 @@ private:
     std::map<std::string, Variant> cache_;
 };
 
-Variant formatado(const Variant& v, std::string_view padrao) {
-    return v.isNull() || v.isEmpty() ? v : Variant(automation::Format(v, padrao));
+// A value and its pattern always give the same text: the map's quantities and delivery dates repeat
+// over many lines, so each distinct one is formatted once per fill.
+class Formatos {
+public:
+    explicit Formatos(std::string_view padrao) : padrao_(padrao) {}
+
+    std::string de(const Variant& v) {
+        auto chave = chaveDe(v);
+        if (!chave) return automation::Format(v, padrao_);
+        auto [it, novo] = cache_.try_emplace(std::move(*chave));
+        if (novo) it->second = automation::Format(v, padrao_);
+        return it->second;
+    }
+
+private:
+    // The kind is part of the key: the same number as another kind may show otherwise.
+    using Chave = std::pair<automation::VarType, std::variant<double, std::string>>;
+    static std::optional<Chave> chaveDe(const Variant& v) {
+        if (v.isString()) return Chave{v.type(), v.asString()};
+        if (v.isNumber() || v.isDate()) return Chave{v.type(), automation::CDbl(v)};
+        return std::nullopt;
+    }
+
+    std::string_view padrao_;
+    std::map<Chave, std::string> cache_;
+};
+
+struct Formatacao {
+    Familias familias;
+    Formatos quantidades{"###,##0"};
+    Formatos datas{"yyyy-MM-dd"};
+};
+
+Variant formatado(const Variant& v, Formatos& formatos) {
+    return v.isNull() || v.isEmpty() ? v : Variant(formatos.de(v));
 }
 
-void adicionarRegisto(controls::ReportControl& grelha, ado::Recordset& rs, Familias& familias) {
+void adicionarRegisto(controls::ReportControl& grelha, ado::Recordset& rs, Formatacao& f) {
     controls::ReportRecord& registo = grelha.records().add();
     const Variant quant = rs.value("QUANT");
     // The cell shows whole units; the item keeps the quantity itself for the export.
     controls::ReportRecordItem& quantidade = registo.addItem(quant);
-    if (!quant.isNull() && !quant.isEmpty()) quantidade.setCaption(automation::Format(quant, "###,##0"));
+    if (!quant.isNull() && !quant.isEmpty()) quantidade.setCaption(f.quantidades.de(quant));
     const Variant artigo = rs.value("ARTIGO");
     registo.addItem(artigo);
     registo.addItem(rs.value("DESCR"));
@@ -81,8 +118,8 @@ void adicionarRegisto(controls::ReportControl& grelha, ado::Recordset& rs, Famil
     registo.addItem(parte(chave, 1));  // number
     registo.addItem(textoOuVazio(rs.value("TERCEIRO")) + " ");
     registo.addItem(rs.value("NOME"));
-    registo.addItem(formatado(rs.value("DATAENTREGA"), "yyyy-MM-dd"));
-    registo.addItem(familias.de(artigo));
+    registo.addItem(formatado(rs.value("DATAENTREGA"), f.datas));
+    registo.addItem(f.familias.de(artigo));
     registo.addItem(rs.value("TRATAMENTONOME"));
 }
 
@@ -108,8 +145,8 @@ void construirColunas(controls::ReportControl& grelha) {
 
 void preencherRegistos(controls::ReportControl& grelha, const DalComandos::Recordset& linhas) {
     if (linhas && linhas->recordCount() > 0) {
-        Familias familias;
-        for (linhas->moveFirst(); !linhas->eof(); linhas->moveNext()) adicionarRegisto(grelha, *linhas, familias);
+        Formatacao formatacao;
+        for (linhas->moveFirst(); !linhas->eof(); linhas->moveNext()) adicionarRegisto(grelha, *linhas, formatacao);
     }
     grelha.populate();
 }

@@ -98,6 +98,8 @@ TEST_F(Exportar, TheRecordsCarryTheMapRowsAndTheArticlesFamily) {
                       automation::CStr(r.item(8).value()),
                   encomenda);
         EXPECT_EQ(automation::CStr(r.item(10).value()), automation::CStr(linhas->value("TERCEIRO")) + " ");
+        // Repeated quantities and dates show as each line's own value would.
+        EXPECT_EQ(automation::CStr(r.item(12).value()), automation::Format(linhas->value("DATAENTREGA"), "yyyy-MM-dd"));
         if (automation::CStr(r.item(1).value()) == "SEM-FICHA") {
             semFicha = true;
             EXPECT_EQ(automation::CStr(r.item(13).value()), "");

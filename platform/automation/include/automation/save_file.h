@@ -29,6 +29,8 @@ public:
     [[nodiscard]] bool commit();
 
     const std::filesystem::path& target() const { return target_; }
+    // The temporary file, for a writer that fills it by name; empty once it failed or was committed.
+    const std::filesystem::path& tempPath() const { return temp_; }
     // The reason of the first failure, as the system reports it ("Permission denied"); "" so far.
     const std::string& error() const { return error_; }
 

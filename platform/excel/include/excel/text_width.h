@@ -1,5 +1,6 @@
 #pragma once
-// How wide a text shows in the sheet's default font, for fitting columns to their contents.
+// How wide a text shows in the sheet's default font, for fitting columns to their contents (and
+// for a writer that must fit them the same way).
 #include <string_view>
 
 namespace excel {
