@@ -7,14 +7,11 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <new>
@@ -25,6 +22,7 @@
 #include "automation/channel/client.h"
 #include "automation/object.h"
 #include "automation/registry.h"
+#include "benchsupport/raw_peer.h"
 #include "codec.h"
 #include "protocol.h"
 
@@ -123,69 +121,12 @@ Exchange sampleExchange() {
     return {{request.bytes().begin(), request.bytes().end()}, {answer.bytes().begin(), answer.bytes().end()}};
 }
 
-// Syscalls the raw loop makes on the calling side, counted where it makes them.
-uint64_t rawSyscalls = 0;
-
-// Waits and reads as the channel does (frame.cpp): a poll, then a recv that cannot block, into a
-// buffer with room for more than one message; never a blocking read and its extra wake-ups.
-bool receive(int fd, uint8_t* data, std::size_t size, std::size_t room) {
-    std::size_t have = 0;
-    while (have < size) {
-        pollfd p{fd, POLLIN, 0};
-        ++rawSyscalls;
-        if (::poll(&p, 1, -1) <= 0) return false;
-        ++rawSyscalls;
-        const ssize_t n = ::recv(fd, data + have, room - have, MSG_DONTWAIT);
-        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return false;
-        if (n > 0) have += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool sendAll(int fd, const std::vector<uint8_t>& bytes) {
-    ++rawSyscalls;
-    return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-}
-
-constexpr std::size_t kRoom = 64 * 1024;  // the channel's read chunk
-
-// A second process that answers each request with the answer bytes, over a socketpair.
-class RawPeer {
-public:
-    RawPeer() : exchange_(sampleExchange()), buffer_(kRoom) {
-        int fds[2];
-        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(fds[0]);
-            std::vector<uint8_t> in(kRoom);
-            while (receive(fds[1], in.data(), exchange_.request.size(), in.size()) &&
-                   sendAll(fds[1], exchange_.answer)) {
-            }
-            ::_exit(0);
-        }
-        ::close(fds[1]);
-        fd_ = fds[0];
-    }
-    ~RawPeer() {
-        ::close(fd_);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    bool pingPong() {
-        return sendAll(fd_, exchange_.request) && receive(fd_, buffer_.data(), exchange_.answer.size(), buffer_.size());
-    }
-    std::size_t requestBytes() const { return exchange_.request.size(); }
-    std::size_t answerBytes() const { return exchange_.answer.size(); }
-
-private:
-    Exchange exchange_;
-    std::vector<uint8_t> buffer_;
-    pid_t pid_ = -1;
-    int fd_ = -1;
-};
-
-RawPeer& rawPeer() {
-    static RawPeer peer;
+// The raw side waits and reads as the channel's frame reader does.
+benchsupport::RawPeer& rawPeer() {
+    static benchsupport::RawPeer peer = [] {
+        Exchange exchange = sampleExchange();
+        return benchsupport::RawPeer(std::move(exchange.request), std::move(exchange.answer));
+    }();
     return peer;
 }
 
@@ -202,11 +143,11 @@ void BM_ChannelCall(benchmark::State& state) {
 }
 
 void BM_RawPingPong(benchmark::State& state) {
-    RawPeer& peer = rawPeer();
-    const uint64_t before = allocations.load(), syscalls = rawSyscalls;
+    benchsupport::RawPeer& peer = rawPeer();
+    const uint64_t before = allocations.load(), syscalls = peer.syscalls();
     for (auto _ : state) benchmark::DoNotOptimize(peer.pingPong());
     state.counters["allocs_per_call"] = perCall(allocations.load() - before, state);
-    state.counters["syscalls_per_call"] = perCall(rawSyscalls - syscalls, state);
+    state.counters["syscalls_per_call"] = perCall(peer.syscalls() - syscalls, state);
     state.counters["request_bytes"] = static_cast<double>(peer.requestBytes());
     state.counters["answer_bytes"] = static_cast<double>(peer.answerBytes());
 }
@@ -214,7 +155,7 @@ void BM_RawPingPong(benchmark::State& state) {
 // Blocks of both in turn, so both see the same machine state; the goal is a ratio within 1.2.
 void BM_Ratio(benchmark::State& state) {
     channelSetup();
-    RawPeer& peer = rawPeer();
+    benchsupport::RawPeer& peer = rawPeer();
     constexpr int kBlocks = 20;
     constexpr int kCalls = 1000;
     std::chrono::duration<double, std::micro> raw{}, channel{};

@@ -6,9 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -26,6 +24,7 @@
 #include "automation/object.h"
 #include "automation/paths.h"
 #include "automation/registry.h"
+#include "benchsupport/raw_peer.h"
 #include "codec.h"
 #include "demo/company.h"
 #include "erp/documento.h"
@@ -47,24 +46,10 @@ constexpr const char* kClsidSageNextApi = "{79443E00-994E-4DDB-AA22-D75C3EA60345
 
 // --- the raw round trip, as the channel benchmark measures it --------------------------------------
 
-bool lerTudo(int fd, uint8_t* dados, std::size_t n) {
-    while (n > 0) {
-        const ssize_t lidos = ::read(fd, dados, n);
-        if (lidos <= 0) return false;
-        dados += lidos;
-        n -= static_cast<std::size_t>(lidos);
-    }
-    return true;
-}
-bool escreverTudo(int fd, const std::vector<uint8_t>& bytes) {
-    return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-}
-
 // A second process answering each request frame with an answer frame, over a socketpair: the bytes
-// of a call with four Variant arguments.
-class ParCru {
-public:
-    ParCru() {
+// of a call with four Variant arguments, waited for and read as the channel does.
+benchsupport::RawPeer& parCru() {
+    static benchsupport::RawPeer par = [] {
         struct SemObjetos final : channel::ObjectMarshal {
             channel::ObjectToken exportObject(const ObjectRef&) override { return {}; }
             ObjectRef importObject(const channel::ObjectToken&) override { return nullptr; }
@@ -75,43 +60,9 @@ public:
         escritor.value(Variant(int32_t{21}), nenhum);
         escritor.outputs(args, args, nenhum);
         const auto resposta = escritor.finish({});
-        pedido_.assign(pedido.bytes().begin(), pedido.bytes().end());
-        resposta_.assign(resposta.bytes().begin(), resposta.bytes().end());
-        buffer_.resize(resposta_.size());
-        int fds[2];
-        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(fds[0]);
-            std::vector<uint8_t> entrada(pedido_.size());
-            while (lerTudo(fds[1], entrada.data(), entrada.size()) && escreverTudo(fds[1], resposta_)) {
-            }
-            ::_exit(0);
-        }
-        ::close(fds[1]);
-        fd_ = fds[0];
-    }
-    ~ParCru() {
-        ::close(fd_);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    // Microseconds per round trip over `n` of them.
-    double microssegundos(int n) {
-        const auto t0 = Relogio::now();
-        for (int i = 0; i < n; ++i)
-            if (!escreverTudo(fd_, pedido_) || !lerTudo(fd_, buffer_.data(), buffer_.size()))
-                throw std::runtime_error("raw peer gone");
-        return std::chrono::duration<double, std::micro>(Relogio::now() - t0).count() / n;
-    }
-
-private:
-    std::vector<uint8_t> pedido_, resposta_, buffer_;
-    pid_t pid_ = -1;
-    int fd_ = -1;
-};
-
-ParCru& parCru() {
-    static ParCru par;
+        return benchsupport::RawPeer({pedido.bytes().begin(), pedido.bytes().end()},
+                                     {resposta.bytes().begin(), resposta.bytes().end()});
+    }();
     return par;
 }
 
@@ -296,7 +247,7 @@ void BM_Importacao(benchmark::State& state) {
             const Medida m = importar();
             const fs::path antes = demo::defaultCompanyFolder() / "antes.db";
             const double ms = repetir(m.sql, antes);
-            const double rt = parCru().microssegundos(2000);
+            const double rt = parCru().microseconds(2000);
             state.ResumeTiming();
             state.SetIterationTime(m.importacaoMs / 1000);
             importacao += m.importacaoMs;
