@@ -41,6 +41,7 @@ namespace fs = std::filesystem;
 using benchsupport::ConnectionSchema;
 using benchsupport::databaseOf;
 using benchsupport::TempFolder;
+using benchsupport::secondsSince;
 using benchsupport::thisYear;
 using Clock = std::chrono::steady_clock;
 
@@ -117,10 +118,6 @@ private:
     sqlite3* db_ = nullptr;
     std::string sql_;
 };
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 void BM_GenerateCompany(benchmark::State& state) {
     TempFolder folder;

@@ -49,6 +49,7 @@ namespace fs = std::filesystem;
 using benchsupport::ConnectionSchema;
 using benchsupport::databaseOf;
 using benchsupport::TempFolder;
+using benchsupport::secondsSince;
 using benchsupport::thisYear;
 using Clock = std::chrono::steady_clock;
 using automation::Variant;
@@ -73,8 +74,6 @@ lumarck::DalComandos::CriteriosMapaCarga criteria() {
     c.modo = 1;
     return c;
 }
-
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // How a cell of the raw side is written: the exporter's three kinds of cell.
 enum class Kind { Text, Number, Caption };

@@ -34,6 +34,7 @@ namespace fs = std::filesystem;
 using benchsupport::ConnectionSchema;
 using benchsupport::databaseOf;
 using benchsupport::TempFolder;
+using benchsupport::secondsSince;
 using Clock = std::chrono::steady_clock;
 
 std::optional<fs::path> givenCompany;
@@ -138,8 +139,6 @@ Fixture& fixture() {
     static Fixture f;
     return f;
 }
-
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 void BM_Search(benchmark::State& state) {
     auto& f = fixture();

@@ -39,6 +39,7 @@ namespace fs = std::filesystem;
 using benchsupport::ConnectionSchema;
 using benchsupport::databaseOf;
 using benchsupport::TempFolder;
+using benchsupport::secondsSince;
 namespace dal = lumarck::DalComandos;
 using Clock = std::chrono::steady_clock;
 
@@ -148,8 +149,6 @@ struct Bench {
     lumarck::FrmDocComView viewer;
     std::vector<lumarck::ChaveDocumento> keys;
 };
-
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 void report(benchmark::State& state, double viewerSeconds, double rawSeconds, double stackSeconds, double documents) {
     state.counters["recordsets_ms_per_doc"] = stackSeconds / documents * 1000;

@@ -4,6 +4,7 @@
 #include <automation/convert.h>
 #include <erp/campos.h>
 #include <forms/msgbox.h>
+#include <forms/qt_text.h>
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -28,9 +29,6 @@ using erp::CaracteristicasLinha;
 using erp::LinhaDocumentoErp;
 
 namespace {
-
-QString qt(const std::string& texto) { return QString::fromStdString(texto); }
-std::string texto(const QString& q) { return q.toStdString(); }
 
 std::string numero(double v) { return automation::CStr(Variant(v)); }
 std::string numero(int32_t v) { return std::to_string(v); }
@@ -143,7 +141,7 @@ JanelaDocumento::JanelaDocumento(SessaoErp& sessao, Extensao& extensao, Transcri
       transcricao_(transcricao),
       documento_(std::move(documento)) {
     setObjectName(kJanelaDocumento);
-    setWindowTitle(qt("Documento de venda " + erp::textoChave(documento_->cab().chave())));
+    setWindowTitle(forms::toQt("Documento de venda " + erp::textoChave(documento_->cab().chave())));
     construir();
     mostrarLinhas();
 }
@@ -185,7 +183,7 @@ QWidget* JanelaDocumento::construirCabecalho() {
     int coluna = 0;
     for (const auto& [rotulo, valor] : valores) {
         grelha->addWidget(new QLabel(QString::fromUtf8(rotulo), caixa), 0, coluna);
-        auto* campo = new QLineEdit(qt(valor), caixa);
+        auto* campo = new QLineEdit(forms::toQt(valor), caixa);
         campo->setReadOnly(true);
         grelha->addWidget(campo, 1, coluna++);
     }
@@ -245,7 +243,7 @@ void JanelaDocumento::mostrarLinhas() {
     for (std::size_t r = 0; r < itens.size(); ++r)
         for (std::size_t c = 0; c < kColunas.size(); ++c)
             grelha_->setItem(static_cast<int>(r), static_cast<int>(c),
-                             new QTableWidgetItem(qt(kColunas[c].texto(*itens[r]))));
+                             new QTableWidgetItem(forms::toQt(kColunas[c].texto(*itens[r]))));
     grelha_->resizeColumnsToContents();
     if (!itens.empty()) grelha_->selectRow(std::min(atual, static_cast<int>(itens.size()) - 1));
     aPreencher_ = false;
@@ -256,7 +254,7 @@ void JanelaDocumento::mostrarLinha() {
     const LinhaDocumentoErp* linha = linhaAtual();
     aPreencher_ = true;
     for (auto& [campo, editor] : editores_) {
-        editor->setText(linha ? qt(campo->texto(*linha)) : QString());
+        editor->setText(linha ? forms::toQt(campo->texto(*linha)) : QString());
         editor->setProperty("host.editado", false);
         editor->setEnabled(linha != nullptr);
     }
@@ -270,7 +268,7 @@ void JanelaDocumento::avisar(const std::string& texto) {
 void JanelaDocumento::confirmado(const Campo& campo, const QString& valor) {
     LinhaDocumentoErp* linha = linhaAtual();
     if (!linha) return;
-    const std::string novo = texto(valor);
+    const std::string novo = forms::fromQt(valor);
     if (!campo.codigo) {
         const std::string antes = linha->Artigo;
         if (novo == antes) return;

@@ -49,6 +49,10 @@ int thisYear() {
     return local.tm_year + 1900;
 }
 
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 int runBenchmarks(int argc, char** argv, std::optional<fs::path>& givenCompany, const std::function<void()>& before) {
     int kept = 1;
     for (int i = 1; i < argc; ++i) {

@@ -9,6 +9,7 @@
 #include "automation/com_error.h"
 #include "automation/convert.h"
 #include "forms/msgbox.h"
+#include "forms/qt_text.h"
 
 namespace controls {
 
@@ -25,7 +26,6 @@ Qt::Alignment qtAlignment(Alignment alignment) {
     }
 }
 
-QString qt(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
@@ -81,9 +81,9 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     const ReportRecordItem* item = r->record() ? r->record()->findItem(c->itemIndex()) : nullptr;
     switch (role) {
         case Qt::DisplayRole:
-            return qt(r->isGroupRow() ? r->groupCaption() : (item ? item->text() : std::string()));
+            return forms::toQt(r->isGroupRow() ? r->groupCaption() : (item ? item->text() : std::string()));
         case Qt::EditRole:
-            return item ? qt(item->text()) : QVariant();
+            return item ? forms::toQt(item->text()) : QVariant();
         case Qt::TextAlignmentRole:
             return r->isGroupRow() ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
                                    : QVariant(qtAlignment(c->alignment()));
@@ -102,7 +102,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     const ReportColumn& c = grid_.columns().at(section);
     switch (role) {
         case Qt::DisplayRole:
-            return qt(c.caption());
+            return forms::toQt(c.caption());
         case Qt::TextAlignmentRole:
             return QVariant(qtAlignment(c.headerAlignment()));
         case Qt::FontRole:
@@ -134,7 +134,7 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     }
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    opt.text = qt(m.text);
+    opt.text = forms::toQt(m.text);
     opt.font.setBold(m.bold);
     if (m.foreColor != -1) {
         opt.palette.setColor(QPalette::Text, colorOf(m.foreColor));
@@ -158,7 +158,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         auto* list = new QComboBox(parent);
         list->setObjectName("inplaceList");
         list->setEditable(!options.constraintEdit());
-        for (int i = 0; i < options.constraintCount(); ++i) list->addItem(qt(options.constraint(i).caption));
+        for (int i = 0; i < options.constraintCount(); ++i) list->addItem(forms::toQt(options.constraint(i).caption));
         return list;
     }
     auto* edit = new QLineEdit(parent);

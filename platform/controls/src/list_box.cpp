@@ -1,15 +1,9 @@
 #include "controls/list_box.h"
 
 #include "automation/com_error.h"
+#include "forms/qt_text.h"
 
 namespace controls {
-namespace {
-
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 ListBox::ListBox(QWidget* parent) : QListWidget(parent) { setMultiSelect(false); }
 
@@ -19,7 +13,7 @@ void ListBox::setMultiSelect(bool multiSelect) {
 
 bool ListBox::multiSelect() const { return selectionMode() == QAbstractItemView::MultiSelection; }
 
-void ListBox::addItem(std::string_view text) { QListWidget::addItem(qt(text)); }
+void ListBox::addItem(std::string_view text) { QListWidget::addItem(forms::toQt(text)); }
 
 int ListBox::listCount() const { return count(); }
 

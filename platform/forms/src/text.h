@@ -1,15 +1,11 @@
 #pragma once
-// Text at the Qt boundary: UTF-8 inside, QString only where Qt wants it.
-#include <QString>
+// Text helpers of the forms library, beside the Qt conversions every library shares.
 #include <string>
 #include <string_view>
 
-namespace forms {
+#include "forms/qt_text.h"
 
-inline QString toQt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-inline std::string fromQt(const QString& text) { return text.toUtf8().toStdString(); }
+namespace forms {
 
 // The system's texts break lines with CR LF; Qt shows a bare LF.
 std::string withLineFeeds(std::string_view text);

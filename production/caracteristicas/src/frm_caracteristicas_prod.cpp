@@ -11,14 +11,12 @@
 #include "automation/convert.h"
 #include "controls/geometry.h"
 #include "controls/tab_order.h"
+#include "forms/qt_text.h"
 #include "forms/twips.h"
 #include "lumarck/queries/dal_comandos.h"
 
 namespace lumarck {
 namespace {
-
-QString qt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-std::string texto(const QString& text) { return text.toUtf8().toStdString(); }
 
 // Twips.
 constexpr int kLargura = 7215;
@@ -86,7 +84,7 @@ void FrmCaracteristicasProd::build(QWidget& window) {
     int tab = 0;
     const auto proximo = [&tab](QWidget& control) { controls::setTabIndex(control, tab++); };
 
-    auto* de = new QLabel(qt("Caracteristicas de"), &window);
+    auto* de = new QLabel(forms::toQt("Caracteristicas de"), &window);
     controls::move(*de, kMargem, 165, 1815, 255);
     proximo(*de);
     c_->produto = new QLabel(&window);
@@ -97,12 +95,12 @@ void FrmCaracteristicasProd::build(QWidget& window) {
     controls::move(*c_->produto, 1980, 165, kLargura - 1980 - kMargem, 255);
     proximo(*c_->produto);
 
-    auto* lista = new QGroupBox(qt("Acabamento e Categoria "), &window);
+    auto* lista = new QGroupBox(forms::toQt("Acabamento e Categoria "), &window);
     controls::move(*lista, kMargem, 525, kLarguraGrupo, 2715);
     proximo(*lista);
-    auto* acabamento = new QLabel(qt("Acabamento"), lista);
+    auto* acabamento = new QLabel(forms::toQt("Acabamento"), lista);
     controls::move(*acabamento, 120, 285, kLarguraLista, 240);
-    auto* categoria = new QLabel(qt("Categoria"), lista);
+    auto* categoria = new QLabel(forms::toQt("Categoria"), lista);
     controls::move(*categoria, 120 + kLarguraLista + 135, 285, kLarguraLista, 240);
     const auto novaLista = [&](const char* nome, int left) {
         auto* l = new controls::ListBox(lista);
@@ -118,26 +116,26 @@ void FrmCaracteristicasProd::build(QWidget& window) {
     c_->categorias = novaLista("lbxCategorias", 120 + kLarguraLista + 135);
     categoria->setBuddy(c_->categorias);
 
-    auto* alteracoes = new QGroupBox(qt("Alterações"), &window);
+    auto* alteracoes = new QGroupBox(forms::toQt("Alterações"), &window);
     controls::move(*alteracoes, kMargem, 3330, kLarguraGrupo, 1155);
     proximo(*alteracoes);
     for (std::size_t i = 0; i < kOpcoes.size(); ++i) {
-        auto* botao = new QRadioButton(qt(kOpcoes[i].titulo), alteracoes);
+        auto* botao = new QRadioButton(forms::toQt(kOpcoes[i].titulo), alteracoes);
         botao->setObjectName(kOpcoes[i].nome);
         controls::move(*botao, kOpcoes[i].left, 315, 2160, 300);
         proximo(*botao);
         c_->opcoes[i] = botao;
     }
-    auto* nota = new QLabel(qt("Tem especificidades mas continua a ser essencialmente normalizado"), alteracoes);
+    auto* nota = new QLabel(forms::toQt("Tem especificidades mas continua a ser essencialmente normalizado"), alteracoes);
     nota->setWordWrap(true);
     controls::move(*nota, 240, 660, kLarguraGrupo - 360, 420);
     proximo(*nota);
 
-    auto* observacoes = new QGroupBox(qt("Observações (só para produtos alterados)"), &window);
+    auto* observacoes = new QGroupBox(forms::toQt("Observações (só para produtos alterados)"), &window);
     controls::move(*observacoes, kMargem, 4575, kLarguraGrupo, 1230);
     proximo(*observacoes);
     const auto novoTexto = [&](const char* rotulo, const char* nome, int top) {
-        auto* r = new QLabel(qt(rotulo), observacoes);
+        auto* r = new QLabel(forms::toQt(rotulo), observacoes);
         controls::move(*r, 240, top + 30, 2040, 255);
         auto* t = new QLineEdit(observacoes);
         t->setObjectName(nome);
@@ -149,12 +147,12 @@ void FrmCaracteristicasProd::build(QWidget& window) {
     c_->pt = novoTexto("Em Português:", "txtPt", 330);
     c_->cliente = novoTexto("Na lingua do cliente:", "txtCliente", 750);
 
-    auto* confirmar = new QPushButton(qt("&Confirmar"), &window);
+    auto* confirmar = new QPushButton(forms::toQt("&Confirmar"), &window);
     confirmar->setObjectName("cmdConf");
     confirmar->setDefault(true);
     controls::move(*confirmar, kLargura - 2 * 1215 - kMargem - 120, 5925, 1215, 390);
     proximo(*confirmar);
-    auto* cancelar = new QPushButton(qt("C&ancelar"), &window);
+    auto* cancelar = new QPushButton(forms::toQt("C&ancelar"), &window);
     cancelar->setObjectName("cmdCancel");
     controls::move(*cancelar, kLargura - 1215 - kMargem, 5925, 1215, 390);
     proximo(*cancelar);
@@ -203,7 +201,7 @@ void FrmCaracteristicasProd::preencherListas() {
 
 void FrmCaracteristicasProd::mostrarValores() {
     Controlos& k = c();
-    k.produto->setText(qt(produto_));
+    k.produto->setText(forms::toQt(produto_));
 
     for (int i = 0; i < k.acabamentos->listCount(); ++i) {
         if (k.acabamentos->itemData(i) != acabamento_) continue;
@@ -227,8 +225,8 @@ void FrmCaracteristicasProd::mostrarValores() {
         if (kOpcoes[i].alteracao == alteracao_) ligada = i;
     for (std::size_t i = 0; i < kOpcoes.size(); ++i) k.opcoes[i]->setChecked(i == ligada);
 
-    k.pt->setText(qt(obsPt_));
-    k.cliente->setText(qt(obsCliente_));
+    k.pt->setText(forms::toQt(obsPt_));
+    k.cliente->setText(forms::toQt(obsCliente_));
 }
 
 // A list without a chosen item (its table is empty) leaves its value as the caller set it.
@@ -253,8 +251,8 @@ void FrmCaracteristicasProd::guardarValores() {
             break;
         }
 
-    obsPt_ = texto(k.pt->text());
-    obsCliente_ = texto(k.cliente->text());
+    obsPt_ = forms::fromQt(k.pt->text());
+    obsCliente_ = forms::fromQt(k.cliente->text());
 }
 
 void FrmCaracteristicasProd::confirmar() {

@@ -15,6 +15,7 @@
 #include "controls/geometry.h"
 #include "controls/tab_order.h"
 #include "forms/interaction.h"
+#include "forms/qt_text.h"
 #include "forms/twips.h"
 
 namespace lumarck::criterios {
@@ -31,7 +32,6 @@ constexpr int kLarguraBotao = 1215;
 constexpr int kAlturaBotao = 375;
 constexpr int kMargem = 120;
 
-QString qt(std::string_view texto) { return QString::fromUtf8(texto.data(), static_cast<int>(texto.size())); }
 
 // The error of a button or a key goes no further than a box titled with where it came from.
 void armadilhaDoBotao(const std::function<void()>& accao) {
@@ -68,24 +68,24 @@ void DialogoCriterios::Editar() {
     Cancelou = true;
     campo("txtTpdoc").setText("ENC");
     campo("txtSerie").setText("1");
-    campo("txtAno").setText(qt(anoCorrente()));
+    campo("txtAno").setText(forms::toQt(anoCorrente()));
     preencherPadroes();
     show(forms::Modality::Modal);
 }
 
 QLineEdit& DialogoCriterios::campo(std::string_view nome) {
-    auto* edit = window().findChild<QLineEdit*>(qt(nome));
+    auto* edit = window().findChild<QLineEdit*>(forms::toQt(nome));
     if (!edit) automation::raise(9, "Subscript out of range");
     return *edit;
 }
 
 std::string DialogoCriterios::texto(std::string_view nome) {
-    auto* edit = window().findChild<QLineEdit*>(qt(nome));
+    auto* edit = window().findChild<QLineEdit*>(forms::toQt(nome));
     return edit ? edit->text().toStdString() : std::string();
 }
 
 void DialogoCriterios::adicionarBotaoLista(BotaoLista botao) {
-    auto* botaoQt = window().findChild<QPushButton*>(qt(botao.botao));
+    auto* botaoQt = window().findChild<QPushButton*>(forms::toQt(botao.botao));
     if (botaoQt) {
         const std::size_t indice = botoesLista_.size();
         QObject::connect(botaoQt, &QPushButton::clicked, botaoQt,
@@ -98,7 +98,7 @@ void DialogoCriterios::executarBotaoLista(const BotaoLista& botao) {
     const std::string resposta = botao.escolher();
     if (resposta.empty()) return;
     QLineEdit& destino = campo(botao.campo);
-    destino.setText(qt(resposta));
+    destino.setText(forms::toQt(resposta));
     destino.setFocus(Qt::OtherFocusReason);
     if (botao.tabDepois) EnviaTeclas("{TAB}");
 }
@@ -154,14 +154,14 @@ void DialogoCriterios::camposDocumento(QWidget& janela, Linhas& linha) {
 }
 
 QLabel& DialogoCriterios::rotulo(QWidget& janela, std::string_view texto, int left, int top, int width) {
-    auto* label = new QLabel(qt(texto), &janela);
+    auto* label = new QLabel(forms::toQt(texto), &janela);
     controls::move(*label, left, top + 30, width, kAlturaCaixa - 30);
     return *label;
 }
 
 QLineEdit& DialogoCriterios::caixa(QWidget& janela, std::string_view nome, int left, int top, int width) {
     auto* edit = new QLineEdit(&janela);
-    edit->setObjectName(qt(nome));
+    edit->setObjectName(forms::toQt(nome));
     controls::move(*edit, left, top, width, kAlturaCaixa);
     controls::setTabIndex(*edit, proximoTab_++);
     return *edit;
@@ -169,7 +169,7 @@ QLineEdit& DialogoCriterios::caixa(QWidget& janela, std::string_view nome, int l
 
 QPushButton& DialogoCriterios::botaoDeLista(QWidget& janela, std::string_view nome, const QLineEdit& ao_lado) {
     auto* button = new QPushButton(QStringLiteral("..."), &janela);
-    button->setObjectName(qt(nome));
+    button->setObjectName(forms::toQt(nome));
     button->setToolTip(QStringLiteral("Lista de Packs"));
     button->setAutoDefault(false);
     button->setFocusPolicy(Qt::ClickFocus);  // no tab stop
@@ -179,8 +179,8 @@ QPushButton& DialogoCriterios::botaoDeLista(QWidget& janela, std::string_view no
 }
 
 QPushButton& DialogoCriterios::botao(QWidget& janela, std::string_view nome, std::string_view texto, int left, int top) {
-    auto* button = new QPushButton(qt(texto), &janela);
-    button->setObjectName(qt(nome));
+    auto* button = new QPushButton(forms::toQt(texto), &janela);
+    button->setObjectName(forms::toQt(nome));
     button->setAutoDefault(false);  // Enter moves on through the fields and clicks nothing
     button->setDefault(false);
     controls::move(*button, left, top, kLarguraBotao, kAlturaBotao);
@@ -190,7 +190,7 @@ QPushButton& DialogoCriterios::botao(QWidget& janela, std::string_view nome, std
 
 controls::DatePicker& DialogoCriterios::data(QWidget& janela, std::string_view nome, int left, int top, int width) {
     auto* picker = new controls::DatePicker(&janela);
-    picker->setObjectName(qt(nome));
+    picker->setObjectName(forms::toQt(nome));
     controls::move(*picker, left, top, width, kAlturaCaixa);
     controls::setTabIndex(*picker, proximoTab_++);
     return *picker;
@@ -198,8 +198,8 @@ controls::DatePicker& DialogoCriterios::data(QWidget& janela, std::string_view n
 
 QCheckBox& DialogoCriterios::caixaVerificacao(QWidget& janela, std::string_view nome, std::string_view texto, int left,
                                               int top, int width) {
-    auto* check = new QCheckBox(qt(texto), &janela);
-    check->setObjectName(qt(nome));
+    auto* check = new QCheckBox(forms::toQt(texto), &janela);
+    check->setObjectName(forms::toQt(nome));
     controls::move(*check, left, top, width, kAlturaCaixa);
     controls::setTabIndex(*check, proximoTab_++);
     return *check;

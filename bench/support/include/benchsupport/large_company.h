@@ -1,6 +1,7 @@
 #pragma once
 // What the benchmarks on a generated company share: their temporary folder, the company of a
-// million lines, its database file, and the schema the T-SQL rewrite reads.
+// million lines, its database file, the schema the T-SQL rewrite reads, and their clock.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -34,6 +35,9 @@ const std::filesystem::path& largeCompany(const std::optional<std::filesystem::p
 
 // This year, as the demo and the generator date their documents.
 int thisYear();
+
+// Seconds from `start` until now.
+double secondsSince(std::chrono::steady_clock::time_point start);
 
 // Takes --company=FILE (an existing company's settings file, used instead of a generated one) out
 // of the arguments into `givenCompany`, runs `before` and then the benchmarks; answers the exit status.

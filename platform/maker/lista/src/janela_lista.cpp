@@ -1,5 +1,6 @@
 #include "janela_lista.h"
 
+#include <forms/qt_text.h>
 #include <forms/twips.h>
 
 #include <QHBoxLayout>
@@ -16,7 +17,6 @@ namespace {
 constexpr int kAlturaJanela = 5400;  // twips
 constexpr int kLarguraMinima = 2400;
 
-QString qt(const std::string& text) { return QString::fromStdString(text); }
 
 QPushButton* button(QWidget& window, const char* name, const char* caption) {
     auto* b = new QPushButton(QString::fromUtf8(caption), &window);
@@ -66,7 +66,7 @@ QTreeWidget* JanelaLista::buildList(QWidget& window) {
     const ColunasLista& colunas = *lista_.colunas();
     list->setColumnCount(colunas.count());
     QStringList titulos;
-    for (int16_t i = 1; i <= colunas.count(); ++i) titulos << qt(colunas.item(i)->titulo());
+    for (int16_t i = 1; i <= colunas.count(); ++i) titulos << forms::toQt(colunas.item(i)->titulo());
     list->setHeaderLabels(titulos);
     list->header()->setStretchLastSection(false);
     for (int16_t i = 1; i <= colunas.count(); ++i) {
@@ -76,7 +76,7 @@ QTreeWidget* JanelaLista::buildList(QWidget& window) {
     }
     for (const auto& linha : lista_.linhas()) {
         QStringList textos;
-        for (const auto& texto : linha.textos) textos << qt(texto);
+        for (const auto& texto : linha.textos) textos << forms::toQt(texto);
         list->addTopLevelItem(new QTreeWidgetItem(textos));
     }
     return list;
