@@ -19,7 +19,7 @@ using automation::Variant;
 
 namespace {
 
-// Keeps IsBusy true for as long as the report is being read and laid out.
+// Keeps IsBusy true while ViewReport or Refresh reads the report and lays out its first page.
 class BusyScope {
 public:
     explicit BusyScope(bool& busy) : busy_(busy) { busy_ = true; }
